@@ -168,7 +168,7 @@ TEST_F(MenuEditorTest, TheSubpictureIsPlacedWithinTheBackgroundsFrame) {
 
 // A layer of a template lies where it lies on the template's canvas, whatever picture is behind the menu: a
 // small one would put it far outside the frame, a large one shrink it into a corner. A project saved with
-// one far outside is placed so again when it is read, and one that is not is left as it was.
+// one far outside so is placed again when it is read, and any other is left as it was.
 TEST_F(MenuEditorTest, ATemplatesOverlayLiesOnTheTemplatesCanvasWhateverPictureIsBehindIt) {
     const SFEditor artwork = root_.AddSF();
     const auto add_layer = [&](std::uint32_t id, const char* name, const PiRect& frame) {
@@ -189,9 +189,14 @@ TEST_F(MenuEditorTest, ATemplatesOverlayLiesOnTheTemplatesCanvasWhateverPictureI
         EXPECT_EQ(placed.GetRect(), on_canvas);
     }
 
-    const PiDRect far_outside{0.25, 3, 0.75, 12};
+    // Measured in the pixels of an 8 by 8 picture, as menus over one were saved; a place far outside that
+    // is not that is damage, and one inside the frame may be where the user wants it.
+    menu_.ChangeBackground(AddPicture({0, 0, 8, 8}), 1, 0, false);
+    const PiDRect in_picture{22.5, 15, 67.5, 60};
+    const PiDRect damaged{0.25, 15, 0.75, 60};
     const PiDRect inside{0.1, 0.1, 0.3, 0.4};
-    for (const auto& [saved, read] : {std::pair{far_outside, on_canvas}, std::pair{inside, inside}}) {
+    for (const auto& [saved, read] : {std::pair{in_picture, on_canvas}, std::pair{damaged, damaged},
+                                      std::pair{inside, inside}}) {
         placed.SetRect(saved);
         FitBackgroundSubpictures(root_);
         EXPECT_EQ(placed.GetRect(), read);

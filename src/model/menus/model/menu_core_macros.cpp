@@ -50,6 +50,13 @@ std::optional<PiRect> ArtworkCanvasOf(const ZREditor& root, const StreamRefEdito
     return canvas;
 }
 
+/// The subpicture's frame in fractions of `canvas`; the whole item where the canvas has no size.
+PiDRect PlaceOn(const PiRect& subpicture, const PiRect& canvas) {
+    const FrameMapper mapper(canvas, MenuItemEditor::kMenuItemMinSize);
+    return mapper.CanNormalise() ? mapper.NormaliseRect(PiDRect::FromPiRect(subpicture))
+                                 : BasisRect::kUnityDoubleRect;
+}
+
 }  // namespace
 
 PiDRect PlaceSubpicture(const MenuItemEditor& item) {
@@ -58,13 +65,9 @@ PiDRect PlaceSubpicture(const MenuItemEditor& item) {
 
     const ZREditor root = item.GetZREditor();
     const StreamRefEditor shape = item.GetSubpictureLayer().GetStreamRef();
-    const PiRect subpicture = FrameRectOf(root, shape);
     // A layer of the template lies where it lies on the template's canvas, whatever picture the menu shows
     // behind it: one of another size, fitted to the frame, would move it, and a small one far outside it.
-    const FrameMapper mapper(ArtworkCanvasOf(root, shape).value_or(FrameRectOf(root, picture)),
-                             MenuItemEditor::kMenuItemMinSize);
-    return mapper.CanNormalise() ? mapper.NormaliseRect(PiDRect::FromPiRect(subpicture))
-                                 : BasisRect::kUnityDoubleRect;
+    return PlaceOn(FrameRectOf(root, shape), ArtworkCanvasOf(root, shape).value_or(FrameRectOf(root, picture)));
 }
 
 MenuEditor GetMenuForPGC(const PGCEditor& pgc) {
@@ -124,7 +127,12 @@ void FitBackgroundSubpictures(const ZREditor& root) {
             const MenuCore::MenuItemArray items = entry.FindMenuEditor().FindMenuItemArray();
             if (items.Size() == 0) continue;
             const MenuItemEditor background = items.Get(0);
-            if (project_check::IsLayerWithinReach(background.FindSubpictureLayer().FindSubRect().GetRect()))
+            const PiDRect saved = background.FindSubpictureLayer().FindSubRect().GetRect();
+            if (project_check::IsLayerWithinReach(saved)) continue;
+            // Only the place that such a menu was saved with, the layer's frame in the pixels of the picture
+            // behind the menu: any other is damage, which the checks refuse.
+            const PiRect picture = FrameRectOf(root, background.GetImageLayer().GetStreamRef());
+            if (saved != PlaceOn(FrameRectOf(root, background.GetSubpictureLayer().GetStreamRef()), picture))
                 continue;
             const PiDRect placed = PlaceSubpicture(background);
             if (project_check::IsLayerWithinReach(placed))

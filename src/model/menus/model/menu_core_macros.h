@@ -33,9 +33,9 @@ MenuCore::MenuEditor GetFirstMenu(const ZREditor& root);
 /// the whole item where nothing gives its place.
 PiDRect PlaceSubpicture(const MenuCore::MenuItemEditor& item);
 
-/// Places again, where it belongs, each menu's subpicture over its background that lies far outside the
-/// frame, as one made over a background picture much smaller than the template was placed: in fractions of
-/// that picture. One that cannot be placed so is left as it is.
+/// Places again, where `PlaceSubpicture` places it, each menu's subpicture over its background that lies far
+/// outside the frame as one made over a picture much smaller than its template was saved: at its frame in
+/// the pixels of that picture. Any other is left as it is.
 void FitBackgroundSubpictures(const ZREditor& root);
 
 /// Lays a compiled subpicture over the background. False when the menu is locked and not forced.
