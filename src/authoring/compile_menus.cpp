@@ -63,9 +63,10 @@ std::set<std::string> MenusWrittenOver(const ZREditor& project) {
 
 void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
     Deduva::MenuSourceFiles files;
-    CompileWhere(project, tickler, [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
-        return !Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
-    });
+    CompileWhere(project, tickler,
+                 [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+                     return !Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
+                 });
 }
 
 bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded) {

@@ -510,11 +510,14 @@ TEST_F(OldProjectCommandTest, AMenuSavedWithItsOverlayFarOutsideTheFrameOpensWit
     const std::string today = Succeed("dump today.zr");
     // The shipped template's overlay, from 80 to 640 across and 423 to 428 down its canvas of 720 by 480,
     // in fractions of that canvas, and as the earlier build saved it, in those of the banner.
-    const std::string on_canvas =
-        "Bottom = 0.89166666666666671848;\n\t\t\t\t\t\t\t\tLeft = 0.11111111111111110494;\n\t\t\t\t\t\t\t\tRight = "
-        "0.88888888888888883955;\n\t\t\t\t\t\t\t\tTop = 0.88124999999999997780;";
-    const std::string in_banner =
-        "Bottom = 10.7;\n\t\t\t\t\t\t\t\tLeft = 0.2;\n\t\t\t\t\t\t\t\tRight = 1.6;\n\t\t\t\t\t\t\t\tTop = 10.575;";
+    const auto edges = [](const char* bottom, const char* left, const char* right, const char* top) {
+        const std::string next = ";\n" + std::string(8, '\t');
+        return std::string("Bottom = ") + bottom + next + "Left = " + left + next + "Right = " + right +
+               next + "Top = " + top + ";";
+    };
+    const std::string on_canvas = edges("0.89166666666666671848", "0.11111111111111110494",
+                                        "0.88888888888888883955", "0.88124999999999997780");
+    const std::string in_banner = edges("10.7", "0.2", "1.6", "10.575");
     std::string saved = today;
     int menus = 0;
     for (std::size_t at = saved.find(on_canvas); at != std::string::npos; at = saved.find(on_canvas, at)) {

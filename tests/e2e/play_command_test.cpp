@@ -331,8 +331,9 @@ TEST_F(PlayCommandTest, TwoProjectsWithMenusInOneFolderEachShowTheirOwnInAnyOrde
         make(stem, stem);
         alone[stem] = shown(stem, stem);
     }
-    for (const Row& row : {Row{{"film", "sequel"}, {"film", "sequel"}}, Row{{"sequel", "film"}, {"film", "sequel"}},
-                           Row{{"film", "wide"}, {"wide", "film"}}, Row{{"wide", "film"}, {"film", "wide"}}}) {
+    for (const Row& row :
+         {Row{{"film", "sequel"}, {"film", "sequel"}}, Row{{"sequel", "film"}, {"film", "sequel"}},
+          Row{{"film", "wide"}, {"wide", "film"}}, Row{{"wide", "film"}, {"film", "wide"}}}) {
         SCOPED_TRACE("menus of " + row.menus[0] + " then " + row.menus[1]);
         Shell("rm -rf both && mkdir both && cp *.mpg both");
         for (const std::string& stem : row.menus) make("both", stem);

@@ -195,8 +195,8 @@ TEST_F(MenuEditorTest, ATemplatesOverlayLiesOnTheTemplatesCanvasWhateverPictureI
     const PiDRect in_picture{22.5, 15, 67.5, 60};
     const PiDRect damaged{0.25, 15, 0.75, 60};
     const PiDRect inside{0.1, 0.1, 0.3, 0.4};
-    for (const auto& [saved, read] : {std::pair{in_picture, on_canvas}, std::pair{damaged, damaged},
-                                      std::pair{inside, inside}}) {
+    for (const auto& [saved, read] :
+         {std::pair{in_picture, on_canvas}, std::pair{damaged, damaged}, std::pair{inside, inside}}) {
         placed.SetRect(saved);
         FitBackgroundSubpictures(root_);
         EXPECT_EQ(placed.GetRect(), read);

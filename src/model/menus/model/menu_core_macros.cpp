@@ -7,6 +7,7 @@
 #include "core/media/stream_class.h"
 #include "core/undo/action.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/model/menu_item_array.h"
 #include "model/menus/values/frame_mapper.h"
 #include "model/menus/values/rect_editor.h"
 #include "model/project/pgc/pgc_array.h"
@@ -15,7 +16,6 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/session_files/sf_set.h"
-#include "model/menus/model/menu_item_array.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 
@@ -67,7 +67,8 @@ PiDRect PlaceSubpicture(const MenuItemEditor& item) {
     const StreamRefEditor shape = item.GetSubpictureLayer().GetStreamRef();
     // A layer of the template lies where it lies on the template's canvas, whatever picture the menu shows
     // behind it: one of another size, fitted to the frame, would move it, and a small one far outside it.
-    return PlaceOn(FrameRectOf(root, shape), ArtworkCanvasOf(root, shape).value_or(FrameRectOf(root, picture)));
+    return PlaceOn(FrameRectOf(root, shape),
+                   ArtworkCanvasOf(root, shape).value_or(FrameRectOf(root, picture)));
 }
 
 MenuEditor GetMenuForPGC(const PGCEditor& pgc) {

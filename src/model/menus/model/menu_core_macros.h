@@ -9,7 +9,7 @@ class ZREditor;
 namespace MenuCore {
 class MenuEditor;
 class MenuItemEditor;
-}
+}  // namespace MenuCore
 
 /// The ties between menus and their program chains. Neither side stores the other's name: a program chain's
 /// menu is that of the session-file entry which the first segment of its highlight track plays.
