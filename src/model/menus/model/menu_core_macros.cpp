@@ -57,8 +57,9 @@ PiDRect PlaceOn(const PiRect& subpicture, const PiRect& canvas) {
                                  : BasisRect::kUnityDoubleRect;
 }
 
-}  // namespace
-
+/// Where the subpicture of `item`, the background of its menu, lies in fractions of the item: a layer of
+/// layered artwork as it lies on the artwork's canvas, any other subpicture as on the background's picture;
+/// the whole item where nothing gives its place.
 PiDRect PlaceSubpicture(const MenuItemEditor& item) {
     const StreamRefEditor picture = item.GetImageLayer().GetStreamRef();
     if (picture.GetSFRef().empty()) return BasisRect::kUnityDoubleRect;
@@ -70,6 +71,8 @@ PiDRect PlaceSubpicture(const MenuItemEditor& item) {
     return PlaceOn(FrameRectOf(root, shape),
                    ArtworkCanvasOf(root, shape).value_or(FrameRectOf(root, picture)));
 }
+
+}  // namespace
 
 MenuEditor GetMenuForPGC(const PGCEditor& pgc) {
     try {

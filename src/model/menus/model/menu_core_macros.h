@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/util/geometry.h"
 #include "model/project/session_files/stream_reference.h"
 
 class PGCEditor;
@@ -8,8 +7,7 @@ class ZREditor;
 
 namespace MenuCore {
 class MenuEditor;
-class MenuItemEditor;
-}  // namespace MenuCore
+}
 
 /// The ties between menus and their program chains. Neither side stores the other's name: a program chain's
 /// menu is that of the session-file entry which the first segment of its highlight track plays.
@@ -28,14 +26,9 @@ std::uint32_t GetMenuCount(const ZREditor& root);
 /// The menu of the first of them; an invalid editor when there is none.
 MenuCore::MenuEditor GetFirstMenu(const ZREditor& root);
 
-/// Where the subpicture of `item`, the background of its menu, lies in fractions of the item: a layer of
-/// layered artwork as it lies on the artwork's canvas, any other subpicture as on the background's picture;
-/// the whole item where nothing gives its place.
-PiDRect PlaceSubpicture(const MenuCore::MenuItemEditor& item);
-
-/// Places again, where `PlaceSubpicture` places it, each menu's subpicture over its background that lies far
-/// outside the frame as one made over a picture much smaller than its template was saved: at its frame in
-/// the pixels of that picture. Any other is left as it is.
+/// Places again, where `SetMenuSubpicture` places it, each menu's subpicture over its background that lies
+/// far outside the frame as one made over a picture much smaller than its template was saved: at its frame
+/// in the pixels of that picture. Any other is left as it is.
 void FitBackgroundSubpictures(const ZREditor& root);
 
 /// Lays a compiled subpicture over the background. False when the menu is locked and not forced.
