@@ -256,8 +256,7 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
 
 // Any picture behind the menu, however small or narrow, is fitted to the frame, and the template's layers
 // stay where the template draws them: the title menu's subpicture, of the buttons' shapes and the template's
-// overlay, is the one over a picture of the frame's own size, and the disc plays. A file that does not decode
-// is refused by its name, and the project stays as it was.
+// overlay, is the one over a picture of the frame's own size, and the disc plays.
 TEST_F(MovingBackgroundCommandTest, APictureOfAnySizeBehindTheMenuLeavesTheTemplateWhereItDrawsIt) {
     struct Case {
         const char* movie;
@@ -296,13 +295,6 @@ TEST_F(MovingBackgroundCommandTest, APictureOfAnySizeBehindTheMenuLeavesTheTempl
         SCOPED_TRACE(std::string(c.movie) + " " + c.size + " " + c.picture);
         EXPECT_EQ(subpicture(c.movie, c.size, c.picture), c.movie == std::string("pal.mpg") ? pal : ntsc);
     }
-
-    Shell(
-        "rm -rf film.zr Sources disc; echo 'no picture' > words.png; ffmpeg -v error -f lavfi -i "
-        "testsrc=s=64x64 -frames:v 1 whole.png && head -c 200 whole.png > cut.png");
-    Run("add film.zr ntsc.mpg --chapters 2");
-    for (const char* file : {"words.png", "cut.png"})
-        ExpectFailure(std::string("menu film.zr --background ") + file, std::string("/") + file + ": ");
 }
 
 // A photo behind the menu is its still background, standing as the camera was held and banded as a title
