@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 
+#include "authoring/failure.h"
+#include "authoring/project.h"
 #include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/motion/motion_menu.h"
 #include "model/menus/model/menu_core_macros.h"
@@ -14,6 +18,9 @@
 namespace authoring {
 
 namespace {
+
+/// Whether a menu is to be compiled again.
+using MenuTest = std::function<bool(const PGCEditor&, const MenuCore::MenuEditor&)>;
 
 /// The frames that choosing thumbnails held for the pages go once the pages are drawn, or fail to be.
 class LetGoOfHeldFrames {
@@ -27,23 +34,39 @@ public:
     }
 };
 
-}  // namespace
-
-void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
+/// Compiles the menus that `again` picks: those that move first, then the others.
+void CompileWhere(const ZREditor& project, const Tickler& tickler, const MenuTest& again) {
     const LetGoOfHeldFrames let_go;
-    Deduva::MenuSourceFiles files;
-    const auto current = [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
-        return Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
-    };
     // A motion menu that has changed is encoded again.
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         if (!pgc.IsMenuPGC()) continue;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (menu.IsValid() && menu.GetIsCompiled() && !current(pgc, menu)) menu.SetIsCompiled(false);
+        if (menu.IsValid() && menu.GetIsCompiled() && again(pgc, menu)) menu.SetIsCompiled(false);
     }
     MotionMenu::BuildAllMotionMenus(project, tickler);
     if (tickler.IsCancelled()) return;
-    Deduva::BuildAllMenus(project, tickler, std::not_fn(current));
+    Deduva::BuildAllMenus(project, tickler, again);
+}
+
+/// The program chains of the menus whose files another project has written since they were compiled.
+std::set<std::string> MenusWrittenOver(const ZREditor& project) {
+    std::set<std::string> chains;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (!pgc.IsMenuPGC()) continue;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (menu.IsValid() && Deduva::HasFilesWrittenSince(pgc, menu)) chains.insert(pgc.Name());
+    }
+    return chains;
+}
+
+}  // namespace
+
+void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
+    Deduva::MenuSourceFiles files;
+    CompileWhere(project, tickler,
+                 [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+                     return !Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
+                 });
 }
 
 bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded) {
@@ -55,6 +78,27 @@ bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded
     };
     const PGCArray pgcs = project.GetPGCArray();
     return std::ranges::any_of(pgcs, changed);
+}
+
+std::unique_ptr<MenuDrafts> CompileMenusForItself(const Project& project, const Tickler& tickler,
+                                                  MenusAgain which) {
+    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
+    return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
+        const ZREditor& root = project.Root();
+        if (which == MenusAgain::NotCurrent) {
+            if (!HasChangedMenus(root, kAsTheyAre)) return nullptr;
+            auto drafts = std::make_unique<MenuDrafts>(root);
+            CompileMenus(root, tickler, kAsTheyAre);
+            return drafts;
+        }
+        const std::set<std::string> chains = MenusWrittenOver(root);
+        if (chains.empty()) return nullptr;
+        auto drafts = std::make_unique<MenuDrafts>(root);
+        CompileWhere(root, tickler, [&chains](const PGCEditor& pgc, const MenuCore::MenuEditor&) {
+            return chains.contains(pgc.Name());
+        });
+        return drafts;
+    });
 }
 
 }  // namespace authoring

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "authoring/compile_menus.h"
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
 #include "authoring/player_menu_picture.h"
@@ -20,6 +21,8 @@ std::unique_ptr<WinPIPixmap> DrawPicture(const Project& project, const PGCEditor
                                          const MenuLayers& layers) {
     DidedCompositor::CompositorMgr manager;
     manager.Initialize();
+    // The menus whose files another project in the folder has written over are shown as a build makes them.
+    const std::unique_ptr<MenuDrafts> menus = CompileMenusForItself(project, {}, MenusAgain::WrittenOver);
     return WorkingOn(project.File(), [&] {
         std::unique_ptr<WinPIPixmap> shown;
         if (layers.video && !layers.highlight) shown = DrawPlayerMenuPicture(menu, layers.subpicture);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
@@ -303,8 +304,11 @@ void PlayProject(const FileSpec& file, const PlayRequest& request,
     CatchInterrupts();
     const Project project(file, Project::IfMissing::Fail);
     project.RequirePlayableTitles();
-    // Said as a build says it, before the preview finds the medium gone deep inside. Play makes no menu
-    // again, so it needs their pictures as they were made.
+    const MenuDrawing drawing;  // The preview draws the menus that it shows.
+    // Play makes no menu of the project again, so it needs their pictures as they were made; only those that
+    // another project in the folder has written over are made again for this play, as a build makes them.
+    const std::unique_ptr<MenuDrafts> menus = CompileMenusForItself(project, {}, MenusAgain::WrittenOver);
+    // Said as a build says it, before the preview finds the medium gone deep inside.
     RequireSources(project.Root(), MenuMedia::Required);
     // The project's folder is left as it was: several can play one project at once.
     const TemporaryWorkingFolder working_folder(project.Root());
@@ -313,7 +317,6 @@ void PlayProject(const FileSpec& file, const PlayRequest& request,
     const std::optional<std::filesystem::path> folder = PictureFolder(request.pictures, made);
 
     platform::ManualClock clock;
-    const MenuDrawing drawing;  // The preview draws the menus that it shows.
     AVTree prefs_tree;
     const ProofPrefsEditor prefs(&prefs_tree, {});
     const StandardProofPlayerFactory factory;

@@ -13,16 +13,6 @@
 namespace authoring {
 namespace {
 
-std::unique_ptr<MenuDrafts> CompileChangedMenus(const Project& project, const Tickler& tickler) {
-    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
-    return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
-        if (!HasChangedMenus(project.Root(), kAsTheyAre)) return nullptr;
-        auto drafts = std::make_unique<MenuDrafts>(project.Root());
-        CompileMenus(project.Root(), tickler, kAsTheyAre);
-        return drafts;
-    });
-}
-
 /// The segments of a Video CD's films that its disc cannot carry as they are play their encodes in the folder
 /// answered; `marked_films` gets those that a build before this one marked.
 std::unique_ptr<HeldTemporaryFolder> EncodeWhatTheDiscCannotCarry(const Project& project,
@@ -59,7 +49,7 @@ void AskForArchive(const ZREditor& project) {
 ProjectToBuild::ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler)
     : project_(file, Project::IfMissing::Fail, std::nullopt, Project::Changes::Dropped),
       transcodes_(EncodeWhatTheDiscCannotCarry(Playable(project_), tickler, marked_films_)),
-      menus_(CompileChangedMenus(project_, tickler)) {
+      menus_(CompileMenusForItself(project_, tickler, MenusAgain::NotCurrent)) {
     if (archive) AskForArchive(project_.Root());
 }
 

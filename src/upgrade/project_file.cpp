@@ -17,6 +17,7 @@
 #include "core/tree/text_reader.h"
 #include "core/util/ascii.h"
 #include "macros/project/project_folders.h"
+#include "model/menus/model/menu_core_macros.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/zr_editor.h"
@@ -143,6 +144,8 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     }
     // An older project is checked once it is upgraded, in the form that the checks know.
     if (version == ZREditor::kCurrentVersion) {
+        // A menu made over a small background picture was saved with its template's overlay far outside it.
+        MenuCoreMacros::FitBackgroundSubpictures(ZREditor(&root->AsTree(), {}));
         project_check::RequireKnownFields(root->AsTree());
         project_check::RequireSound(root->AsTree());
     } else {

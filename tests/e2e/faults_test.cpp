@@ -192,8 +192,10 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
     CopyOfMedia(folder_, "rec.ts", kRecording);
     const std::string kept = "a.mpg a.mpg_ses b.mpg rec.ts film.zr menus.zr Cache Sources";
     Shell("mkdir disk");
+    // Copied with their dates, so that the menus' files are still those that the project compiled: a play or
+    // a render compiles again for itself those that another project in the folder has written since.
     const auto on = [&](const std::string& setup) {
-        return "unshare -rm sh -c 'mount -t tmpfs -o size=30m tmpfs disk && cp -r " + kept +
+        return "unshare -rm sh -c 'mount -t tmpfs -o size=30m tmpfs disk && cp -a " + kept +
                " disk/ && mkdir disk/png && " + setup + " && exec \"$0\" \"$@\"'";
     };
     const std::string full =

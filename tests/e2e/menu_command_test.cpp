@@ -84,6 +84,14 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     ExpectFailure("menu film.zr plain.psd", "/plain.psd: It has no layer \"chapter 1 J\"");
     ExpectFailure("menu film.zr bare.psd", "/bare.psd: No Background Image found to create Menu");
     ExpectFailure("menu film.zr gone.psd", "/gone.psd: File not found");
+    // A picture behind the menus is refused by its name only where it does not decode, whatever its size.
+    Shell("echo 'no picture' > words.png");
+    Shell("ffmpeg -v error -f lavfi -i testsrc=s=64x64 -frames:v 1 whole.png");
+    Shell("head -c 200 whole.png > cut.png");
+    ExpectFailure("menu film.zr --background words.png",
+                  "/words.png: Not video, audio or a picture in a format that can be read");
+    ExpectFailure("menu film.zr --background cut.png",
+                  "/cut.png: The picture is damaged or cut short, and cannot be decoded");
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
     SetProjectType(eProjectType::DVD);

@@ -254,6 +254,49 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
     }
 }
 
+// Any picture behind the menu, however small or narrow, is fitted to the frame, and the template's layers
+// stay where the template draws them: the title menu's subpicture, of the buttons' shapes and the template's
+// overlay, is the one over a picture of the frame's own size, and the disc plays.
+TEST_F(MovingBackgroundCommandTest, APictureOfAnySizeBehindTheMenuLeavesTheTemplateWhereItDrawsIt) {
+    struct Case {
+        const char* movie;
+        const char* size;
+        const char* picture = "-pix_fmt rgb24 back.png";
+    };
+    Shell(
+        "mkdir tmp && ffmpeg -v error -f lavfi -i testsrc=d=4:s=720x480:r=30000/1001 -f lavfi -i sine=d=4 "
+        "-target ntsc-dvd -aspect 4:3 ntsc.mpg && ffmpeg -v error -f lavfi -i testsrc=d=4:s=720x576:r=25 "
+        "-f lavfi -i sine=d=4 -target pal-dvd -aspect 4:3 pal.mpg");
+    // The title menu's subpicture, of a disc of the movie with the picture behind its menus.
+    const auto subpicture = [&](const std::string& movie, const std::string& size,
+                                const std::string& picture) {
+        Shell("rm -rf film.zr Sources disc back.*; ffmpeg -v error -f lavfi -i color=c=red:s=2x2 -vf scale=" +
+              size + " -frames:v 1 " + picture);
+        Run("add film.zr " + movie + " --chapters 2");
+        Run("menu film.zr --background " + picture.substr(picture.rfind(' ') + 1));
+        Run("build film.zr -o disc");
+        EXPECT_THAT(Shell("lsdvd disc 2>/dev/null"),
+                    testing::HasSubstr("Title: 01, Length: 00:00:04.000 Chapters: 02"));
+        DVDPlayer player(folder_ / "disc");
+        EXPECT_EQ(player.NextCell(), "menu");
+        const std::string title_menu = folder_ / "title_menu.vob";
+        WriteFile(title_menu, MenuCellBytes(folder_ / "disc", 1, FirstMenuPGC(folder_ / "disc")));
+        return FfmpegOutput(title_menu, "-map 0:s:0 -c copy -f data");
+    };
+    const Bytes ntsc = subpicture("ntsc.mpg", "720:480", "back.png");
+    const Bytes pal = subpicture("pal.mpg", "720:576", "back.png");
+    ASSERT_FALSE(ntsc.empty());
+    for (const Case& c :
+         {Case{"ntsc.mpg", "400:40"}, Case{"ntsc.mpg", "64:64"}, Case{"ntsc.mpg", "16:16"},
+          Case{"ntsc.mpg", "8:8"}, Case{"ntsc.mpg", "1:1"}, Case{"ntsc.mpg", "128:32"},
+          Case{"ntsc.mpg", "2000:20"}, Case{"ntsc.mpg", "1920:1080"},
+          Case{"ntsc.mpg", "12:300", "-pix_fmt gray back.png"}, Case{"pal.mpg", "96:64", "-q:v 2 back.jpg"},
+          Case{"pal.mpg", "1:1"}, Case{"pal.mpg", "400:40"}}) {
+        SCOPED_TRACE(std::string(c.movie) + " " + c.size + " " + c.picture);
+        EXPECT_EQ(subpicture(c.movie, c.size, c.picture), c.movie == std::string("pal.mpg") ? pal : ntsc);
+    }
+}
+
 // A photo behind the menu is its still background, standing as the camera was held and banded as a title
 // is: a portrait, stored on its side, with a white square in its top-left corner.
 TEST_F(MovingBackgroundCommandTest, APhotoBehindTheMenuStandsUpright) {

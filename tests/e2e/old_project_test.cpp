@@ -499,6 +499,49 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     EXPECT_NEAR(std::stod(sound.empty() ? "0" : sound), 3, 0.05) << sound;
 }
 
+// A menu that an earlier build made over a small picture was saved with the template's overlay measured in
+// that picture's pixels, far outside the frame, and no command opened it. Each opens it now, with the overlay
+// where the template draws it, and the disc is the one of the menu that is made today.
+TEST_F(OldProjectCommandTest, AMenuSavedWithItsOverlayFarOutsideTheFrameOpensWithTheOverlayFitted) {
+    MakeClip(folder_, "flat.mpg", {.seconds = 4});
+    Shell("ffmpeg -v error -f lavfi -i color=c=blue:s=400x40 -frames:v 1 banner.png");
+    Succeed("add today.zr flat.mpg --chapters 0:02");
+    Succeed("menu today.zr --background banner.png");
+    const std::string today = Succeed("dump today.zr");
+    // The shipped template's overlay, from 80 to 640 across and 423 to 428 down its canvas of 720 by 480,
+    // in fractions of that canvas, and as the earlier build saved it, in those of the banner.
+    const auto edges = [](const char* bottom, const char* left, const char* right, const char* top) {
+        const std::string next = ";\n" + std::string(8, '\t');
+        return std::string("Bottom = ") + bottom + next + "Left = " + left + next + "Right = " + right +
+               next + "Top = " + top + ";";
+    };
+    const std::string on_canvas = edges("0.89166666666666671848", "0.11111111111111110494",
+                                        "0.88888888888888883955", "0.88124999999999997780");
+    const std::string in_banner = edges("10.7", "0.2", "1.6", "10.575");
+    std::string saved = today;
+    int menus = 0;
+    for (std::size_t at = saved.find(on_canvas); at != std::string::npos; at = saved.find(on_canvas, at)) {
+        saved.replace(at, on_canvas.size(), in_banner);
+        ++menus;
+    }
+    ASSERT_EQ(menus, 2) << "the title menu and the chapter page";
+    WriteFile(folder_ / "old.zr", saved);
+    Shell("cp old.zr kept.zr");
+
+    for (const char* arguments : {"dump old.zr", "build old.zr -o old", "play old.zr --keys enter --until 2",
+                                  "render old.zr Cpgc -o old.bmp"})
+        Succeed(arguments);
+    EXPECT_EQ(Shell("cmp old.zr kept.zr && echo as it was"), "as it was\n");
+    Succeed("build today.zr -o today");
+    EXPECT_EQ(Shell("diff -r today/VIDEO_TS old/VIDEO_TS && echo same"), "same\n");
+    EXPECT_THAT(Shell("lsdvd old 2>/dev/null"), HasSubstr("Title: 01, Length: 00:00:04.000 Chapters: 02"));
+    ExpectFailure("menu old.zr", "/old.zr: The project has menus already");
+    // Saved again, it holds the overlay where today's menu has it.
+    Succeed("add old.zr flat.mpg");
+    EXPECT_EQ(Succeed("dump old.zr").find(in_banner), std::string::npos);
+    EXPECT_NE(Succeed("dump old.zr").find(on_canvas), std::string::npos);
+}
+
 // A project that no disc can be made of is refused as it is read, in the same words by every command.
 TEST_F(OldProjectCommandTest, ACountThatDisagreesWithItsListIsRefusedAlikeByEveryCommand) {
     const std::string title_audio =

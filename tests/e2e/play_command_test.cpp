@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 #include "e2e/command.h"
 #include "model/project/navigation/command_editor.h"
 #include "support/authored_project.h"
+#include "support/dvd_readers.h"
 #include "support/media.h"
 #include "support/menu_cells.h"
 #include "support/vob_checker.h"
@@ -286,3 +288,55 @@ TEST_F(PlayCommandTest, AWideMenuShowsLetterboxedWithItsHighlightWhereTheDiscPut
 }
 
 }  // namespace
+
+// Two projects with menus in one folder, a film and its sequel, name their menus' files alike. Whatever order
+// their menus are made in, each plays, renders and builds its own, as it does alone, and a play or a render
+// leaves the folder as it was.
+TEST_F(PlayCommandTest, TwoProjectsWithMenusInOneFolderEachShowTheirOwnInAnyOrder) {
+    struct Row {
+        std::vector<std::string> menus;  ///< The projects in the order that their menus are made.
+        std::vector<std::string> shown;  ///< And in that in which they are shown.
+    };
+    MakeClip(folder_, "film.mpg", {.seconds = 3});
+    MakeClip(folder_, "sequel.mpg", {.pal = false, .seconds = 2});
+    MakeClip(folder_, "wide.mpg", {.seconds = 2, .aspect = "16:9"});
+    const auto make = [&](const std::string& folder, const std::string& stem) {
+        Succeed("add " + folder + "/" + stem + ".zr " + folder + "/" + stem + ".mpg --chapters 1");
+        Succeed("menu " + folder + "/" + stem + ".zr");
+    };
+    // What the project shows: its play, with its pictures, its title menu rendered, and its disc.
+    const auto shown = [&](const std::string& folder, const std::string& stem) {
+        SCOPED_TRACE(folder + "/" + stem);
+        const std::string project = folder + "/" + stem + ".zr";
+        const std::string out = folder + "/" + stem + ".shown";
+        const std::string before = Snapshot();
+        Succeed("play " + project + " --keys enter --until 2");
+        Succeed("render " + project + " Cpgc -o " + folder + "/menu.bmp");
+        Shell("rm " + folder + "/menu.bmp");
+        EXPECT_EQ(Snapshot(), before);
+        Shell("mkdir " + out);
+        const std::string play = Succeed("play " + project + " --keys enter --until 2 --png " + out);
+        Succeed("render " + project + " Cpgc -o " + out + "/menu.bmp");
+        Succeed("build " + project + " -o " + out + "/disc");
+        EXPECT_THAT(Shell("lsdvd " + out + "/disc 2>/dev/null"), HasSubstr("Chapters: 02"));
+        DVDPlayer player(folder_ / (out + "/disc"));
+        EXPECT_EQ(player.NextCell(), "menu");
+        const std::string what = play + Shell("cd " + out + " && find . -type f -exec cksum {} + | sort");
+        Shell("rm -r " + out);
+        return what;
+    };
+    std::map<std::string, std::string> alone;
+    for (const std::string stem : {"film", "sequel", "wide"}) {
+        Shell("mkdir " + stem + " && cp " + stem + ".mpg " + stem);
+        make(stem, stem);
+        alone[stem] = shown(stem, stem);
+    }
+    for (const Row& row :
+         {Row{{"film", "sequel"}, {"film", "sequel"}}, Row{{"sequel", "film"}, {"film", "sequel"}},
+          Row{{"film", "wide"}, {"wide", "film"}}, Row{{"wide", "film"}, {"film", "wide"}}}) {
+        SCOPED_TRACE("menus of " + row.menus[0] + " then " + row.menus[1]);
+        Shell("rm -rf both && mkdir both && cp *.mpg both");
+        for (const std::string& stem : row.menus) make("both", stem);
+        for (const std::string& stem : row.shown) EXPECT_EQ(shown("both", stem), alone[stem]);
+    }
+}

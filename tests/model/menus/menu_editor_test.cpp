@@ -166,6 +166,43 @@ TEST_F(MenuEditorTest, TheSubpictureIsPlacedWithinTheBackgroundsFrame) {
     EXPECT_TRUE(menu_.UsesSessionFile(shape));
 }
 
+// A layer of a template lies where it lies on the template's canvas, whatever picture is behind the menu: a
+// small one would put it far outside the frame, a large one shrink it into a corner. A project saved with
+// one far outside so is placed again when it is read, and any other is left as it was.
+TEST_F(MenuEditorTest, ATemplatesOverlayLiesOnTheTemplatesCanvasWhateverPictureIsBehindIt) {
+    const SFEditor artwork = root_.AddSF();
+    const auto add_layer = [&](std::uint32_t id, const char* name, const PiRect& frame) {
+        const Stream::StreamInfoEditor info = artwork.AddStream(id).GetStreamInfo();
+        info.SetStreamClassType(Stream::eStreamClassStillPSD);
+        info.SetName(name);
+        info.GetFrameRect().SetRect(frame);
+    };
+    add_layer(1, "background", kMonitor);
+    add_layer(2, "overlay", {180, 120, 540, 480});
+    const PiDRect on_canvas{0.25, 0.25, 0.75, 1};
+    const SubRectEditor placed = menu_.GetBackground().GetSubpictureLayer().GetSubRect();
+    for (const PiRect& picture : {kMonitor, PiRect{0, 0, 400, 40}, PiRect{0, 0, 8, 8}, PiRect{0, 0, 1, 1},
+                                  PiRect{0, 0, 2000, 20}, PiRect{0, 0, 1920, 1080}}) {
+        SCOPED_TRACE(testing::PrintToString(picture));
+        menu_.ChangeBackground(AddPicture(picture), 1, 0, false);
+        EXPECT_TRUE(SetMenuSubpicture(menu_, artwork.Name(), 2, false));
+        EXPECT_EQ(placed.GetRect(), on_canvas);
+    }
+
+    // Measured in the pixels of an 8 by 8 picture, as menus over one were saved; a place far outside that
+    // is not that is damage, and one inside the frame may be where the user wants it.
+    menu_.ChangeBackground(AddPicture({0, 0, 8, 8}), 1, 0, false);
+    const PiDRect in_picture{22.5, 15, 67.5, 60};
+    const PiDRect damaged{0.25, 15, 0.75, 60};
+    const PiDRect inside{0.1, 0.1, 0.3, 0.4};
+    for (const auto& [saved, read] :
+         {std::pair{in_picture, on_canvas}, std::pair{damaged, damaged}, std::pair{inside, inside}}) {
+        placed.SetRect(saved);
+        FitBackgroundSubpictures(root_);
+        EXPECT_EQ(placed.GetRect(), read);
+    }
+}
+
 TEST_F(MenuEditorTest, MenusAndProgramChainsFindEachOther) {
     EXPECT_FALSE(GetFirstMenu(root_).IsValid());
     EXPECT_FALSE(GetPGCForMenu(menu_).IsValid());

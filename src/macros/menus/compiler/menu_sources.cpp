@@ -234,6 +234,12 @@ std::string CompiledFilesDigest(const PGCEditor& pgc, const MenuCore::MenuEditor
     return HashText(FilesOf(pgc.GetZREditor(), menu.GetParent().Name(), FileTime::Exact).value_or(""));
 }
 
+/// Whether the files that the compile recorded in `recorded` are no longer there as it wrote them.
+bool WrittenSince(const std::string& recorded, std::string::size_type mark, const PGCEditor& pgc,
+                  const MenuCore::MenuEditor& menu) {
+    return recorded.substr(mark + 1) != CompiledFilesDigest(pgc, menu);
+}
+
 }  // namespace
 
 const std::optional<std::string>& MenuSourceFiles::Of(const ZREditor& project, const std::string& entry) {
@@ -253,7 +259,14 @@ bool IsMenuCurrent(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, Unrec
     if (sources.Complete() && sources.Digest() != recorded.substr(0, mark)) return false;
     if (mark == std::string::npos) return !sources.Complete() || unrecorded == UnrecordedMenus::Current;
     // Files written since, by another project, are not this menu's.
-    return recorded.substr(mark + 1) == CompiledFilesDigest(pgc, menu);
+    return !WrittenSince(recorded, mark, pgc, menu);
+}
+
+bool HasFilesWrittenSince(const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+    if (!HasAllItsFiles(menu)) return false;
+    const std::string recorded = menu.GetCompiledFrom();
+    const std::string::size_type mark = recorded.find(kCompiledFilesMark);
+    return mark != std::string::npos && WrittenSince(recorded, mark, pgc, menu);
 }
 
 void NoteMenuCompiled(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, MenuSourceFiles& files) {

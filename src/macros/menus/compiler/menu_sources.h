@@ -40,6 +40,10 @@ private:
 bool IsMenuCurrent(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, UnrecordedMenus unrecorded,
                    MenuSourceFiles& files);
 
+/// Whether the menu's compiled files are all there, but not as its compile wrote them: another project in the
+/// same folder, whose menus have the same names, has written its own in their place since.
+bool HasFilesWrittenSince(const PGCEditor& pgc, const MenuCore::MenuEditor& menu);
+
 /// Keeps the digest of what the menu has just been compiled from.
 void NoteMenuCompiled(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, MenuSourceFiles& files);
 

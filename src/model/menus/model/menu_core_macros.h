@@ -26,6 +26,11 @@ std::uint32_t GetMenuCount(const ZREditor& root);
 /// The menu of the first of them; an invalid editor when there is none.
 MenuCore::MenuEditor GetFirstMenu(const ZREditor& root);
 
+/// Places again, where `SetMenuSubpicture` places it, each menu's subpicture over its background that lies
+/// far outside the frame as one made over a picture much smaller than its template was saved: at its frame
+/// in the pixels of that picture. Any other is left as it is.
+void FitBackgroundSubpictures(const ZREditor& root);
+
 /// Lays a compiled subpicture over the background. False when the menu is locked and not forced.
 bool SetMenuSubpicture(const MenuCore::MenuEditor& menu, const std::string& sf_name, std::uint32_t stream_id,
                        bool force);

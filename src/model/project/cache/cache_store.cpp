@@ -97,7 +97,8 @@ ref_ptr<const CacheBuffer> CacheStore::Get(const std::string& name) {
     Element element = elements_.at(name);
     if (!element.data) LoadFromDisk(name, element);
     if (!element.data) {
-        DeleteDataFile(DataFile(name));
+        // A file of another size is not the one written: another project's, whose cache shares the folder
+        // and its names, and which it keeps.
         Erase(name);
         return nullptr;
     }

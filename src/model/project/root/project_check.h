@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/util/geometry.h"
+
 class AVTree;
 class ConstAVTreeRef;
 class ZREditor;
@@ -23,6 +25,10 @@ void RequireCountsOnDisc(const AVTree& root);
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
 /// gives one, and a menu's rectangle far outside its frame.
 void RequireKnownFields(const AVTree& root);
+
+/// Whether a rectangle of a layer of a menu's item, in fractions of the item, lies where
+/// `RequireKnownFields` takes it.
+bool IsLayerWithinReach(const PiDRect& layer);
 
 /// Refuses a program chain that belongs to a title set or a title that the project does not hold, or that
 /// is listed by a search pointer of the menus that none holds, and a search pointer that lists no program

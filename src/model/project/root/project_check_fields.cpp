@@ -122,13 +122,17 @@ void CheckSessionStreams(const AVTree& session) {
     }
 }
 
+bool IsWithin(double fraction, const FractionLimits& limits) {
+    return std::isfinite(fraction) && fraction >= limits.least && fraction <= limits.most;
+}
+
 void CheckFractions(const AVTree& rectangle) {
     const bool is_item = std::ranges::count(kItemBounds, std::string_view(rectangle.Name())) > 0;
     const FractionLimits limits = is_item ? kItemFractions : kLayerFractions;
     for (const ConstAVTreeRef edge : rectangle) {
         if (!edge.ExistingNode() || edge.GetType() != AVTreeNode::Type::Double) continue;
         const double fraction = edge.GetDouble();
-        if (std::isfinite(fraction) && fraction >= limits.least && fraction <= limits.most) continue;
+        if (IsWithin(fraction, limits)) continue;
         Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle of a menu lies at " +
                NumberText(fraction) + " of its frame, where one from " + NumberText(limits.least) + " to " +
                NumberText(limits.most) + " belongs");
@@ -159,6 +163,11 @@ void CheckFields(const AVTreeMultiNode& node, const EditorClass& of) {
 }
 
 }  // namespace
+
+bool IsLayerWithinReach(const PiDRect& layer) {
+    return IsWithin(layer.Left(), kLayerFractions) && IsWithin(layer.Top(), kLayerFractions) &&
+           IsWithin(layer.Right(), kLayerFractions) && IsWithin(layer.Bottom(), kLayerFractions);
+}
 
 void RequireKnownFields(const AVTree& root) { CheckFields(root, Deduva::ZREditorBase::Schema().Class()); }
 

@@ -94,6 +94,18 @@ TEST_F(DidedCacheTest, NothingButItsOwnFilesIsEverDeleted) {
     EXPECT_TRUE(Reopen().GetElName().Empty());
 }
 
+// Two projects in one folder share its cache folder, and their files may have the same names. One of another
+// size than it wrote is the other project's: it is forgotten and left.
+TEST_F(DidedCacheTest, AFileOfItsNameThatAnotherProjectWroteIsLeft) {
+    const std::string name = Add(1);
+    cache.Save();
+    test::WriteFile(DataFile(name).FullPath(), test::Bytes(2 * kElementSize, 7));
+    const DidedCacheEditor reopened = Reopen();
+    EXPECT_EQ(reopened.GetData(name), nullptr);
+    EXPECT_FALSE(reopened.HasData(name));
+    EXPECT_EQ(test::ReadFile(DataFile(name).FullPath()), test::Bytes(2 * kElementSize, 7));
+}
+
 // Under the thread sanitizer this also shows that the thread keeps away from the tree.
 TEST_F(DidedCacheTest, TheThreadTrimsWhileTheProjectIsEdited) {
     cache.SetLimits(10 * kElementSize, 15 * kElementSize, 2 * kElementSize, 4 * kElementSize);
