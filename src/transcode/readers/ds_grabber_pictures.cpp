@@ -172,14 +172,12 @@ std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(c
     }
     if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
-    auto picture = std::make_unique<PlanarPicture>(width, height);
+    PlanarPicture::Rows scaled{.width = width, .height = height};
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-        const std::uint8_t* top = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
-        const std::ptrdiff_t step = plane == 0 ? to.row_step : to.chroma_step;
-        for (std::int32_t line = 0; line < picture->PlaneHeight(plane); ++line)
-            std::copy_n(top + step * line, picture->PlaneWidth(plane), picture->Row(plane, line));
+        scaled.top[plane] = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
+        scaled.step[plane] = plane == 0 ? to.row_step : to.chroma_step;
     }
-    return picture;
+    return std::make_unique<PlanarPicture>(width, height, scaled);
 }
 
 void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) {
