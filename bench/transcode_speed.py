@@ -54,6 +54,7 @@ class Source(NamedTuple):
     coding: tuple = ()
     structure: tuple = ()
     sound: str = "aac"
+    sound_rate: str = ""
 
 
 # A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing. A film's grain
@@ -77,6 +78,14 @@ SOURCES = {
     "sd-interlaced.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FIELDS, CAPTURE,
                                 (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3"),
     "hd-film.mp4": Source("1920x1080", "30000/1001", 20, "libx264", "ntsc-dvd", "16:9", FILM),
+    # A test pattern's pictures woven two at a time into frames of two fields, bottom first, each field a
+    # moment of its own, coded finely with its fields apart, with AC-3 sound: half as many frames a second as
+    # the disc's, so that each makes two of its frames.
+    "sd-woven.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3",
+                           "testsrc=s={size}:r={rate}:d={seconds},noise=alls=8:allf=t,"
+                           "tinterlace=mode=interleave_bottom,setfield=bff",
+                           ("-crf", "12", "-flags", "+ildct+ilme", "-x264opts", "bff=1"),
+                           (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3", "256k"),
     # Grain that changes with every picture, over a test pattern, kept nearly whole.
     "sd-grain.mkv": Source("720x576", "25", 8, "libx264", "pal-dvd", "4:3",
                            "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=10:allf=u,setsar=16/15", ("-crf", "8"),
@@ -106,7 +115,8 @@ def make(folder: Path, name: str, source: Source, seconds: int):
          "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
          "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p", *source.coding,
          *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
-         "-c:a", source.sound, "-shortest", draft.name],
+         "-c:a", source.sound, *(["-b:a", source.sound_rate] if source.sound_rate else []), "-shortest",
+         draft.name],
         cwd=folder, check=True)
     draft.rename(folder / name)
 
