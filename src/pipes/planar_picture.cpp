@@ -46,7 +46,8 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
     if (!IsEvenSize(placed.width, placed.height) || x < 0 || y < 0 || x % 2 != 0 || y % 2 != 0 ||
         placed.width > width - x || placed.height > height - y)
-        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture does not lie within the one it is placed on");
+        QK_X::ThrowQKErr(QK_X::kAssertionCode,
+                         "A planar picture does not lie within the one it is placed on");
     bytes_.reserve(Bytes(width, height));
     for (int plane = 0; plane < kPlanes; ++plane) {
         const int divisor = plane == 0 ? 1 : 2;

@@ -11,7 +11,8 @@
 /// in luma samples.
 class PlanarPicture {
 public:
-    /// The rows of a planar 4:2:0 picture held elsewhere: of each plane, its top row and the step to the next.
+    /// The rows of a planar 4:2:0 picture held elsewhere: of each plane, its top row and the step to the
+    /// next.
     struct Rows {
         std::int32_t width = 0;
         std::int32_t height = 0;

@@ -40,7 +40,8 @@ constexpr std::size_t kMedianBlock = 64;
 
 /// `MedianRow` over `bytes` bytes of rows that do not overlap.
 inline void MedianBytes(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
-                        const std::uint8_t* __restrict other, std::uint8_t* __restrict out, std::size_t bytes) {
+                        const std::uint8_t* __restrict other, std::uint8_t* __restrict out,
+                        std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) {
         const std::uint8_t low = std::min(upper[i], lower[i]), high = std::max(upper[i], lower[i]);
         out[i] = std::min(std::max(other[i], low), high);
