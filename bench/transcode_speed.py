@@ -55,6 +55,8 @@ class Source(NamedTuple):
     structure: tuple = ()
     sound: str = "aac"
     sound_rate: str = ""
+    # Filters of the film's own coding, after its source.
+    filters: str = ""
 
 
 # A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing. A film's grain
@@ -82,10 +84,10 @@ SOURCES = {
     # moment of its own, coded finely with its fields apart, with AC-3 sound: half as many frames a second as
     # the disc's, so that each makes two of its frames.
     "sd-woven.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3",
-                           "testsrc=s={size}:r={rate}:d={seconds},noise=alls=8:allf=t,"
-                           "tinterlace=mode=interleave_bottom,setfield=bff",
+                           "testsrc=s={size}:r={rate}:d={seconds},noise=alls=8:allf=t",
                            ("-crf", "12", "-flags", "+ildct+ilme", "-x264opts", "bff=1"),
-                           (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3", "256k"),
+                           (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3", "256k",
+                           "tinterlace=mode=interleave_bottom,setfield=bff"),
     # Grain that changes with every picture, over a test pattern, kept nearly whole.
     "sd-grain.mkv": Source("720x576", "25", 8, "libx264", "pal-dvd", "4:3",
                            "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=10:allf=u,setsar=16/15", ("-crf", "8"),
@@ -113,6 +115,7 @@ def make(folder: Path, name: str, source: Source, seconds: int):
         ["ffmpeg", "-nostdin", "-v", "error", "-y",
          "-f", "lavfi", "-i", source.picture.format(size=source.size, rate=source.rate, seconds=seconds),
          "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
+         *(["-vf", source.filters] if source.filters else []),
          "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p", *source.coding,
          *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
          "-c:a", source.sound, *(["-b:a", source.sound_rate] if source.sound_rate else []), "-shortest",
