@@ -94,9 +94,10 @@ bench-vcd: packages
 	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA) --minutes $(VCD_MINUTES) \
 		--rounds $(VCD_ROUNDS) --kinds $(VCD_KINDS) --processors $(BENCH_PROCESSORS)
 
-# The SD films, a camcorder's interlaced capture and two grainy films, against ffmpeg coding them in the DVD
-# preset's own structure (time, processor time, memory and PSNR at the same rate), and the Video CD's add and
-# build against the flushed remux, printed side by side at the end, all pinned to SD_PROCESSORS. Takes 2 GB.
+# The SD films, a camcorder's interlaced capture, a test pattern woven into fields and two grainy films,
+# against ffmpeg coding them in the DVD preset's own structure (time, processor time, memory and PSNR at the
+# same rate), and the Video CD's add and build against the flushed remux, printed side by side at the end,
+# all pinned to SD_PROCESSORS. Takes 2 GB.
 SD_PROCESSORS ?= 0-3
 SD_ROUNDS ?= 3
 bench-sd: packages
@@ -104,7 +105,7 @@ bench-sd: packages
 	cmake --build --preset release -j $(JOBS) --target deduva
 	$(SUMMARY_START)
 	-python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA) --rounds $(SD_ROUNDS) \
-		--processors $(SD_PROCESSORS) --only sd-interlaced.mkv sd-film.mkv sd-grain.mkv --summary $(BENCH_SUMMARY)
+		--processors $(SD_PROCESSORS) --only sd-interlaced.mkv sd-woven.mkv sd-film.mkv sd-grain.mkv --summary $(BENCH_SUMMARY)
 	-python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA) --minutes $(VCD_MINUTES) \
 		--rounds $(VCD_ROUNDS) --kinds vcd --processors $(SD_PROCESSORS) --summary $(BENCH_SUMMARY)
 	$(SUMMARY_END)

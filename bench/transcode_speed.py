@@ -54,6 +54,12 @@ class Source(NamedTuple):
     coding: tuple = ()
     structure: tuple = ()
     sound: str = "aac"
+    sound_rate: str = ""
+    # Filters of the film's own coding, after its source.
+    filters: str = ""
+    # Whether the pictures are compared with ffmpeg's: not where the disc's frames do not show the source's
+    # pictures one for one in the same place.
+    compared: bool = True
 
 
 # A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing. A film's grain
@@ -77,6 +83,16 @@ SOURCES = {
     "sd-interlaced.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FIELDS, CAPTURE,
                                 (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3"),
     "hd-film.mp4": Source("1920x1080", "30000/1001", 20, "libx264", "ntsc-dvd", "16:9", FILM),
+    # A test pattern's pictures woven two at a time into frames of two fields, bottom first, each field a
+    # moment of its own, coded finely with its fields apart, with AC-3 sound: half as many frames a second as
+    # the disc's, so that each makes two of its frames. Its pixels are square: the disc bands the picture,
+    # which ffmpeg's stretches, and shows each of its fields in a frame of its own, so only the costs are
+    # compared.
+    "sd-woven.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3",
+                           "testsrc=s={size}:r={rate}:d={seconds},noise=alls=8:allf=t",
+                           ("-crf", "12", "-flags", "+ildct+ilme", "-x264opts", "bff=1"),
+                           (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3", "256k",
+                           "tinterlace=mode=interleave_bottom,setfield=bff", False),
     # Grain that changes with every picture, over a test pattern, kept nearly whole.
     "sd-grain.mkv": Source("720x576", "25", 8, "libx264", "pal-dvd", "4:3",
                            "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=10:allf=u,setsar=16/15", ("-crf", "8"),
@@ -104,9 +120,11 @@ def make(folder: Path, name: str, source: Source, seconds: int):
         ["ffmpeg", "-nostdin", "-v", "error", "-y",
          "-f", "lavfi", "-i", source.picture.format(size=source.size, rate=source.rate, seconds=seconds),
          "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
+         *(["-vf", source.filters] if source.filters else []),
          "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p", *source.coding,
          *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
-         "-c:a", source.sound, "-shortest", draft.name],
+         "-c:a", source.sound, *(["-b:a", source.sound_rate] if source.sound_rate else []), "-shortest",
+         draft.name],
         cwd=folder, check=True)
     draft.rename(folder / name)
 
@@ -295,13 +313,17 @@ def main():
                              for field in Cost._fields)
         ours_memory = statistics.median(c.megabytes for c in mine)
         theirs_memory = statistics.median(c.megabytes for c in theirs)
-        mine_psnr, their_psnr, rate, their_rate = pictures(deduva, media / films[key], source, bench)
-        holds = time <= TIME_LIMIT and cpu <= CPU_LIMIT and memory <= MEMORY_LIMIT and mine_psnr >= their_psnr
+        holds = time <= TIME_LIMIT and cpu <= CPU_LIMIT and memory <= MEMORY_LIMIT
+        if source.compared:
+            mine_psnr, their_psnr, rate, their_rate = pictures(deduva, media / films[key], source, bench)
+            holds &= mine_psnr >= their_psnr
+            compared = f" {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/{their_rate / 1000:4.0f}"
+        else:
+            compared = f" {'not compared':>15} {'':10}"
         all_hold &= holds
         label = f"{key} {arguments.seconds or source.seconds} s"
         lines.append(f"{label:22}{time:8.2f}x     {cpu:8.2f}x     {ours_memory:6.0f} / {theirs_memory:4.0f}"
-                     f" {memory:4.2f}x {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/"
-                     f"{their_rate / 1000:4.0f}  {'within' if holds else 'OVER'}")
+                     f" {memory:4.2f}x{compared}  {'within' if holds else 'OVER'}")
         print(lines[-1], flush=True)
     lines.append(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's; "
                  f"kbit/s of coded pictures, ffmpeg's nearest encode to ours; ffmpeg in the preset's structure "

@@ -39,6 +39,43 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::vecto
     bytes_.resize(Bytes(width, height));
 }
 
+PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,
+                             std::int32_t y)
+    : width_(width), height_(height) {
+    if (!IsEvenSize(width, height))
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
+    if (!IsEvenSize(placed.width, placed.height) || x < 0 || y < 0 || x % 2 != 0 || y % 2 != 0 ||
+        placed.width > width - x || placed.height > height - y)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode,
+                         "A planar picture does not lie within the one it is placed on");
+    bytes_.reserve(Bytes(width, height));
+    for (int plane = 0; plane < kPlanes; ++plane) {
+        const int divisor = plane == 0 ? 1 : 2;
+        const std::uint8_t black = plane == 0 ? kBlackLuma : kNoColour;
+        const auto columns = static_cast<std::size_t>(PlaneWidth(plane));
+        const auto left = static_cast<std::size_t>(x / divisor);
+        const auto placed_columns = static_cast<std::size_t>(placed.width / divisor);
+        const std::int32_t first = y / divisor, end = first + placed.height / divisor;
+        bytes_.insert(bytes_.end(), columns * static_cast<std::size_t>(first), black);
+        for (std::int32_t line = first; line < end; ++line) {
+            const std::uint8_t* from = placed.top[plane] + placed.step[plane] * (line - first);
+            bytes_.insert(bytes_.end(), left, black);
+            bytes_.insert(bytes_.end(), from, from + placed_columns);
+            bytes_.insert(bytes_.end(), columns - left - placed_columns, black);
+        }
+        bytes_.insert(bytes_.end(), columns * static_cast<std::size_t>(PlaneHeight(plane) - end), black);
+    }
+}
+
+PlanarPicture::Rows PlanarPicture::GetRows() const {
+    Rows rows{.width = width_, .height = height_};
+    for (int plane = 0; plane < kPlanes; ++plane) {
+        rows.top[plane] = Row(plane, 0);
+        rows.step[plane] = PlaneWidth(plane);
+    }
+    return rows;
+}
+
 std::size_t PlanarPicture::Bytes(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return 0;
     const std::size_t luma = std::size_t(width) * std::size_t(height);

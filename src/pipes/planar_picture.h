@@ -11,6 +11,15 @@
 /// in luma samples.
 class PlanarPicture {
 public:
+    /// The rows of a planar 4:2:0 picture held elsewhere: of each plane, its top row and the step to the
+    /// next.
+    struct Rows {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        const std::uint8_t* top[3] = {};
+        std::ptrdiff_t step[3] = {};
+    };
+
     static constexpr int kPlanes = 3;
     /// The values of black.
     static constexpr std::uint8_t kBlackLuma = 16;
@@ -18,6 +27,10 @@ public:
 
     /// A black picture.
     PlanarPicture(std::int32_t width, std::int32_t height);
+    /// A black picture with the picture of `placed` on it, its top left at the even column `x` and row `y`,
+    /// wholly within: each byte is written once.
+    PlanarPicture(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x = 0,
+                  std::int32_t y = 0);
     /// A picture of the I420 `bytes`, which hold at least `Bytes(width, height)`.
     PlanarPicture(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> bytes);
     /// A picture that takes over the I420 `bytes`, which hold at least `Bytes(width, height)`: nothing is
@@ -31,6 +44,8 @@ public:
     std::int32_t GetHeight() const { return height_; }
     std::int32_t PlaneWidth(int plane) const { return plane == 0 ? width_ : width_ / 2; }
     std::int32_t PlaneHeight(int plane) const { return plane == 0 ? height_ : height_ / 2; }
+    /// This picture's rows.
+    Rows GetRows() const;
 
     /// Row `row` of `plane`, counted from its top.
     std::uint8_t* Row(int plane, std::int32_t row) { return bytes_.data() + Offset(plane, row); }

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/encoding/picture_scaler.h"
 #include "support/errors.h"
 
 namespace {
@@ -104,6 +106,38 @@ TEST_F(MatterFilterFrames, PassesFullFramesAndKeepsAFrameWithoutAPicture) {
     const test::CapturedDiagnostics silence;
     EXPECT_QK_X(smaller.Process({}, 1), QK_X::kAssertionCode);
     EXPECT_EQ(input.size(), 1u);
+}
+
+TEST_F(MatterFilterFrames, PlacesEachByteOfAPlanarPictureAndBlackAround) {
+    // Bands on every side, and an odd count of colour columns on each side of the picture.
+    for (const auto& [width, height] : {std::pair{702, 360}, {720, 362}, {640, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto source = std::make_unique<PlanarPicture>(width, height);
+        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+            for (std::int32_t row = 0; row < source->PlaneHeight(plane); ++row) {
+                for (std::int32_t column = 0; column < source->PlaneWidth(plane); ++column)
+                    source->Row(plane, row)[column] = std::uint8_t(plane * 70 + row * 3 + column);
+            }
+        }
+        // Black, with each row of the source copied to its place.
+        MatterFilter filter(height, width, 576, 720, platform::encoding::kPlanarDepth);
+        Connect(filter);
+        const PiRect placement = filter.GetPlacement();
+        PlanarPicture wanted(720, 576);
+        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+            const int divisor = plane == 0 ? 1 : 2;
+            for (std::int32_t row = 0; row < source->PlaneHeight(plane); ++row)
+                std::copy_n(source->Row(plane, row), source->PlaneWidth(plane),
+                            wanted.Row(plane, placement.y / divisor + row) + placement.x / divisor);
+        }
+        input.push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(source), 1, 1));
+        ASSERT_EQ(filter.Process({}, 1), 1);
+        const PlanarPicture& matted = *output.back()->GetPlanar();
+        ASSERT_EQ(matted.GetWidth(), 720);
+        ASSERT_EQ(matted.GetHeight(), 576);
+        const std::span<const std::uint8_t> made(matted.Row(0, 0), PlanarPicture::Bytes(720, 576));
+        EXPECT_TRUE(std::ranges::equal(made, std::span(wanted.Row(0, 0), made.size())));
+    }
 }
 
 }  // namespace

@@ -34,15 +34,29 @@ constexpr double kSameRate = 0.01;
 using platform::media::kLeastClockStepBack;
 using platform::media::kLongestClockGap;
 
+/// The median rows are built in blocks of this many bytes, which the compiler makes into a few vector
+/// operations.
+constexpr std::size_t kMedianBlock = 64;
+
+/// `MedianRow` over `bytes` bytes of rows that do not overlap.
+inline void MedianBytes(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
+                        const std::uint8_t* __restrict other, std::uint8_t* __restrict out,
+                        std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::uint8_t low = std::min(upper[i], lower[i]), high = std::max(upper[i], lower[i]);
+        out[i] = std::min(std::max(other[i], low), high);
+    }
+}
+
 /// A row that the field lacks: each byte the median of the field's bytes above and below and of the other
 /// field's own, so that what stood still between the fields keeps its every row, and what moved takes the
 /// field's rows without combing.
 void MedianRow(const std::uint8_t* upper, const std::uint8_t* lower, const std::uint8_t* other,
                std::uint8_t* out, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const std::uint8_t low = std::min(upper[i], lower[i]), high = std::max(upper[i], lower[i]);
-        out[i] = std::clamp(other[i], low, high);
-    }
+    std::size_t done = 0;
+    for (; done + kMedianBlock <= bytes; done += kMedianBlock)
+        MedianBytes(upper + done, lower + done, other + done, out + done, kMedianBlock);
+    MedianBytes(upper + done, lower + done, other + done, out + done, bytes - done);
 }
 
 }  // namespace
@@ -159,14 +173,12 @@ std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(c
     }
     if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
-    auto picture = std::make_unique<PlanarPicture>(width, height);
+    PlanarPicture::Rows scaled{.width = width, .height = height};
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-        const std::uint8_t* top = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
-        const std::ptrdiff_t step = plane == 0 ? to.row_step : to.chroma_step;
-        for (std::int32_t line = 0; line < picture->PlaneHeight(plane); ++line)
-            std::copy_n(top + step * line, picture->PlaneWidth(plane), picture->Row(plane, line));
+        scaled.top[plane] = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
+        scaled.step[plane] = plane == 0 ? to.row_step : to.chroma_step;
     }
-    return picture;
+    return std::make_unique<PlanarPicture>(width, height, scaled);
 }
 
 void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) {
@@ -261,12 +273,16 @@ void DSGrabberFrameReaderFilterSync::FieldOf(const std::uint8_t* bytes, std::int
 void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
                                                    std::vector<std::uint8_t>& field) const {
     field.resize(static_cast<std::size_t>(length) + kScalerBlock);
-    std::copy_n(bytes, length, field.begin());
-    if (static_cast<std::size_t>(length) < PlanarPicture::Bytes(buffer_.width, buffer_.height)) return;
+    if (static_cast<std::size_t>(length) < PlanarPicture::Bytes(buffer_.width, buffer_.height)) {
+        std::copy_n(bytes, length, field.begin());
+        return;
+    }
     // A colour row of interlaced 4:2:0 lies in the field of its own parity, as a luma row does.
     const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
     const std::size_t starts[] = {0, luma, luma + luma / 4};
     const std::int32_t parity = top ? 0 : 1;
+    // Every byte up to the next row that is built is the buffer's own: copied once.
+    std::size_t copied = 0;
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
         const std::int32_t width = plane == 0 ? buffer_.width : buffer_.width / 2;
         const std::int32_t height = plane == 0 ? buffer_.height : buffer_.height / 2;
@@ -274,13 +290,16 @@ void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, st
             return std::size_t(width) * std::size_t(line) + starts[plane];
         };
         for (std::int32_t line = 1 - parity; line < height; line += 2) {
+            std::copy(bytes + copied, bytes + row(line), field.data() + copied);
             // The field's rows nearest above and below; at an edge, its one row there.
             const std::int32_t above = line > 0 ? line - 1 : line + 1;
             const std::int32_t below = line + 1 < height ? line + 1 : above;
             MedianRow(bytes + row(std::min(above, height - 1)), bytes + row(below), bytes + row(line),
                       field.data() + row(line), std::size_t(width));
+            copied = row(line) + std::size_t(width);
         }
     }
+    std::copy(bytes + copied, bytes + length, field.data() + copied);
 }
 
 bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end,

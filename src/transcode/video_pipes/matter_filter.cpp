@@ -60,7 +60,6 @@ void MatterFilter::Prepare() {
 }
 
 std::unique_ptr<PlanarPicture> MatterFilter::MattePlanar(const PlanarPicture& picture) const {
-    auto matted = std::make_unique<PlanarPicture>(target_width_, target_height_);
     const PlanarPicture* placed = &picture;
     std::unique_ptr<PlanarPicture> scaled;
     if (picture.GetWidth() != placement_.width || picture.GetHeight() != placement_.height) {
@@ -89,14 +88,8 @@ std::unique_ptr<PlanarPicture> MatterFilter::MattePlanar(const PlanarPicture& pi
             QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame of the video cannot be scaled");
         placed = scaled.get();
     }
-    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-        const int divisor = plane == 0 ? 1 : 2;
-        for (std::int32_t row = 0; row < placed->PlaneHeight(plane); ++row) {
-            std::copy_n(placed->Row(plane, row), placed->PlaneWidth(plane),
-                        matted->Row(plane, placement_.y / divisor + row) + placement_.x / divisor);
-        }
-    }
-    return matted;
+    return std::make_unique<PlanarPicture>(target_width_, target_height_, placed->GetRows(), placement_.x,
+                                           placement_.y);
 }
 
 std::unique_ptr<PluginEncoderPUBitmap> MatterFilter::Matte(const PluginEncoderPUBitmap& frame) const {
