@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/os/cancel_request.h"
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -163,7 +164,10 @@ public:
         const PixLock target_lock(target_);
         const bool equal = same_size_ && &source_ != &target_;
         if (equal && options_.operation == RasterOperation::Copy && HaveSameEncoding(target_, source_)) {
-            for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
+            for (const Taps& line : lines_) {
+                cancel_request::Poll();
+                CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
+            }
         } else if (equal) {
             DrawEqualSize();
         } else {
@@ -228,6 +232,8 @@ private:
         std::vector<Sample> line(width);
         std::vector<PixelColor> colors(width);
         for (const Taps& taps : lines_) {
+            // A picture of a large template is reduced for seconds, and a cancel is heard line by line.
+            cancel_request::Poll();
             std::fill(line.begin(), line.end(), Sample{});
             for (std::size_t i = 0; i < taps.weights.size(); ++i) {
                 const Sample* source_line = narrowed_line(taps.first + static_cast<std::int32_t>(i));
@@ -247,6 +253,7 @@ private:
         std::vector<PixelColor> colors(width);
         std::vector<PixelColor> present(width);
         for (const Taps& line : lines_) {
+            cancel_request::Poll();
             const std::int32_t row = target_.RowOfLine(line.target);
             ReadPixelRow(source_, SourceRow(line.first), source_first, colors);
             if (options_.operation != RasterOperation::Copy) {

@@ -39,6 +39,17 @@ protected:
         Shell("mkdir m && cp a.mpg m/");
         Succeed("add m/film.zr m/a.mpg --chapters 0.5");
         Succeed("menu m/film.zr");
+        // A template of canvas-sized layers, which take seconds to unpack, reduce and count the shapes of.
+        std::string large =
+            "convert-im6.q16 -size 1200x900 'xc:#203060' '(' -size 1200x900 'xc:#203060' -set "
+            "label background ')'";
+        for (int slot = 1; slot <= 6; ++slot)
+            large +=
+                " '(' -size 1200x900 'xc:#FFFF00' -set label 'chapter " + std::to_string(slot) + " J' ')'";
+        for (const auto& [name, x] : {std::pair{"previous j", 150}, {"root j", 500}, {"next j", 850}})
+            large += " '(' -size 180x50 'xc:#FFA500' -set label '" + std::string(name) + "' -repage +" +
+                     std::to_string(x) + "+780 ')'";
+        Shell(large + " -depth 8 large.psd");
         Shell("tar cf " + Quoted(saved_ / "state.tar") + " --exclude=./tmp .");
     }
 
@@ -65,7 +76,7 @@ TEST_F(InterruptTest, EndsEveryCommandWithTheSignalsStatusAndLeavesNothing) {
     const char* commands[] = {
         "add film.zr b.mpg",     "add film.zr odd.mpg",       "build film.zr -o film.iso",
         "build film.zr -o disc", "build disc.zr -o disc.cue", "build film.zr --force -o old.iso",
-        "menu film.zr",          "add m/film.zr b.mpg",
+        "menu film.zr",          "add m/film.zr b.mpg",       "menu film.zr large.psd",
     };
     for (const char* command : commands) {
         for (const int signal : {SIGINT, SIGTERM}) {

@@ -42,14 +42,15 @@ struct TemplateCase {
     int titles = 1;
     int chapters = 1;  ///< Of the first title; more than one gives it a chapter menu.
     bool heading = false;
-    bool folders = false;     ///< A folder picture over each slot, as large as its shape.
-    bool own_writer = false;  ///< Written by the project's PSD writer rather than by ImageMagick.
+    bool folders = false;           ///< A folder picture over each slot, as large as its shape.
+    bool own_writer = false;        ///< Written by the project's PSD writer rather than by ImageMagick.
+    bool small_background = false;  ///< A background short of the canvas's right and bottom edges.
 };
 
 void PrintTo(const TemplateCase& row, std::ostream* out) { *out << row.name; }
 
 // Slots meet the top of the title-safe area where the template has no heading of its own. The 1280 x 720
-// canvas on a 4:3 menu is a background of the other shape.
+// canvas on a 4:3 menu is a background of the other shape, as the portrait and square ones are on any menu.
 const TemplateCase kCases[] = {
     {"Canvas720x480FourSlotsAtTheTop", 720, 480, 2, 2, false, false, 7},
     {"Canvas720x576TwelveSlotsHeadingOwnWriter", 720, 576, 4, 3, true, false, 2, 14, true, false, true},
@@ -57,7 +58,25 @@ const TemplateCase kCases[] = {
     {"Canvas1440x960TwentySlots", 1440, 960, 5, 4, false, false, 1, 22},
     {"Canvas1024x768OneSlotFolders", 1024, 768, 1, 1, true, false, 3, 3, false, true},
     {"Canvas1280x720OnAStandardMenu", 1280, 720, 2, 2, false, false, 3, 3, true, true},
+    {"Canvas480x720PortraitThreeSlots", 480, 720, 3, 1, false, false, 2, 4},
+    {"Canvas576x576SquareOnPal", 576, 576, 4, 1, true, false, 5, 1, true},
+    {"Canvas720x720SquareWideFolders", 720, 720, 2, 3, false, true, 1, 8, false, true},
+    {"Background660x440OfCanvas720x480", 720, 480, 2, 2, false, false, 3, 6, false, false, false, true},
 };
+
+// The design's background, where it stops short of the canvas.
+constexpr int kSmallBackgroundWidth = 660;
+constexpr int kSmallBackgroundHeight = 440;
+
+/// The columns of a 720-pixel frame that the template's picture fills, as a television shows it: a canvas
+/// narrower than the menu's shape lies between bands at its sides.
+std::pair<int, int> PictureColumns(const TemplateCase& row) {
+    const double shown = row.wide ? 16.0 / 9 : 4.0 / 3;
+    const double canvas = static_cast<double>(row.width) / row.height;
+    if (canvas >= 1.25) return {0, 720};
+    const int width = static_cast<int>(720 * canvas / shown + 0.5);
+    return {(720 - width) / 2, (720 - width) / 2 + width};
+}
 
 // Where the template's layers lie, in a design of 720 x 480 that each canvas scales.
 constexpr int kDesignWidth = 720;
@@ -86,7 +105,10 @@ struct DesignLayer {
 };
 
 std::vector<DesignLayer> DesignLayers(const TemplateCase& row) {
-    std::vector<DesignLayer> layers = {{"background", "#203060", 0, 0, kDesignWidth, kDesignHeight}};
+    std::vector<DesignLayer> layers = {
+        row.small_background
+            ? DesignLayer{"background", "#203060", 0, 0, kSmallBackgroundWidth, kSmallBackgroundHeight}
+            : DesignLayer{"background", "#203060", 0, 0, kDesignWidth, kDesignHeight}};
     if (row.heading) layers.push_back({"title 0 t", "#FFFFFF", 120, 52, 480, 30});
     const int top = row.heading ? kSlotsTopBelowHeading : kSlotsTopWithoutHeading;
     const int cell_width = (kSlotsRight - kSlotsLeft) / row.columns;
@@ -283,11 +305,14 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
     }
     EXPECT_EQ(heading, row.heading);
 
-    // On the disc: every button has a shape that its highlight colours, and the page buttons lie inside the
-    // title-safe area, apart from one another.
+    // On the disc: every button has a shape that its highlight colours and a rectangle of its own inside the
+    // frame's picture, and the page buttons lie inside the title-safe area, apart from one another.
     const std::vector<MenuPage> pages = MenuPages(folder_ / "disc", folder_.Path());
     ASSERT_FALSE(pages.empty());
     const int lines = Lines();
+    const auto [picture_left, picture_right] = PictureColumns(row);
+    // The frame is the background, which the design's layers are scaled with.
+    const int design_width = row.small_background ? kSmallBackgroundWidth : kDesignWidth;
     for (std::size_t number = 0; number < pages.size(); ++number) {
         SCOPED_TRACE("page " + std::to_string(number + 1));
         const MenuPage& page = pages[number];
@@ -306,11 +331,23 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
                     if (value != 0 && (selected >> (4 * value) & 0xF) != 0) ++coloured;
                 }
             EXPECT_GT(coloured, 0) << "button " << n + 1 << " has no highlight";
+            EXPECT_GE(static_cast<int>(button.x_start), picture_left) << "button " << n + 1;
+            EXPECT_LT(static_cast<int>(button.x_end), picture_right) << "button " << n + 1;
+            EXPECT_LT(static_cast<int>(button.y_end), lines) << "button " << n + 1;
+            for (int other = 0; other < n; ++other) {
+                const btni_t& before = page.highlight.btnit[other];
+                EXPECT_TRUE(button.x_end < before.x_start || before.x_end < button.x_start ||
+                            button.y_end < before.y_start || before.y_end < button.y_start)
+                    << "buttons " << other + 1 << " and " << n + 1 << " share their place";
+            }
             // The page buttons are the only buttons of their width.
-            if (std::abs(static_cast<int>(button.x_end - button.x_start) + 1 - 110) <= 4)
+            const int page_button_width = 110 * (picture_right - picture_left) / design_width;
+            if (std::abs(static_cast<int>(button.x_end - button.x_start) + 1 - page_button_width) <= 4)
                 page_buttons.push_back(&button);
         }
-        for (const btni_t* button : page_buttons) {
+        // A background short of the canvas is the frame, and the page buttons that the template places lie
+        // lower on it.
+        for (const btni_t* button : row.small_background ? std::vector<const btni_t*>{} : page_buttons) {
             EXPECT_GE(button->x_start, 72u);
             EXPECT_LE(button->x_end, 648u);
             EXPECT_GE(button->y_start * 10, static_cast<unsigned>(lines));
@@ -322,18 +359,28 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
             }
         }
         // A background of the other shape lies between black bands; one of the menu's shape fills the frame.
+        const auto brightest = [&](int x, int y) {
+            const std::uint8_t* pixel = &page.still[(static_cast<std::size_t>(y) * 720 + x) * 3];
+            return std::max({pixel[0], pixel[1], pixel[2]});
+        };
         const bool banded = row.width * 9 == row.height * 16 && !row.wide;
         const int band = banded ? lines / 8 - 4 : 4;
         for (int y = 0; y < band; ++y)
             for (int x = 80; x < 640; x += 40) {
-                const std::uint8_t* pixel = &page.still[(static_cast<std::size_t>(y) * 720 + x) * 3];
-                const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
+                if (x < picture_left + 4 || x >= picture_right - 4) continue;
                 if (banded) {
-                    ASSERT_LE(brightest, 24) << "line " << y;
+                    ASSERT_LE(brightest(x, y), 24) << "line " << y;
                 } else {
-                    ASSERT_GE(brightest, 60) << "line " << y;
+                    ASSERT_GE(brightest(x, y), 60) << "line " << y;
                 }
             }
+        // Nothing of the menu, a label least of all, is drawn on the bands at the sides.
+        for (int y = 0; y < lines; y += 2) {
+            for (int x = 0; x < 720; ++x) {
+                if (x >= picture_left - 4 && x < picture_right + 4) continue;
+                ASSERT_LE(brightest(x, y), 24) << x << "," << y;
+            }
+        }
     }
 }
 
@@ -397,6 +444,60 @@ TEST(MenuTemplateNotes, SlotsLeftOutAreNamedWithWhatLeavesThemOutAndLayerGroupsA
             ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area: the layout lays "
             "them in one row of 2, each slot 230 x 200 pixels, where 2 rows take 400 of the area's 384 "
             "pixels of height and 3 columns take 690 of its 576 pixels of width; it leaves out slot 3\n");
+}
+
+// The menu's frame is the background: one that leaves the canvas's edges bare would leave the buttons drawn
+// beyond it outside the frame, cut at its edge and on one another's place, so the template is refused.
+TEST(MenuTemplateNotes, ABackgroundThatLeavesButtonsOutsideTheFrameIsRefusedByItsName) {
+    struct Row {
+        bool pal;
+        int height;  ///< Of the canvas, 720 wide.
+        int left, top, width, height_of_background;
+        const char* outside;
+    };
+    const Row rows[] = {
+        {false, 480, 50, 50, 300, 200,
+         R"(its layers "chapter 2 J", "chapter 3 J", "previous j", "root j" and "next j" lie)"},
+        {true, 576, 0, 0, 480, 576, R"(its layers "chapter 3 J" and "next j" lie)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.height);
+        TempDir folder;
+        MakeClip(folder, "t1.mpg", {.pal = row.pal, .seconds = 2});
+        ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 0.6,1.2").status, 0);
+        const auto rect = [](int x, int y, int width, int height) {
+            return std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+                   std::to_string(height);
+        };
+        std::string layers = R"({"name": "background", "rect": [)" +
+                             rect(row.left, row.top, row.width, row.height_of_background) +
+                             R"(], "pixels": {"fill": [32, 48, 96]}})";
+        const auto add = [&](const std::string& name, const std::string& at) {
+            layers += R"(, {"name": ")" + name + R"(", "rect": [)" + at +
+                      R"(], "pixels": {"fill": [255, 255, 0]}})";
+        };
+        for (int slot = 0; slot < 3; ++slot) {
+            add("chapter " + std::to_string(slot + 1) + " J", rect(90 + 170 * slot, 80, 200, 120));
+            add("chapter " + std::to_string(slot + 1) + " t", rect(115 + 170 * slot, 205, 150, 20));
+        }
+        for (const auto& [name, x] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
+            add(name, rect(x, row.height - 72, 110, 30));
+        WritePsd(
+            folder, "t.psd",
+            R"({"width": 720, "height": )" + std::to_string(row.height) + R"(, "layers": [)" + layers + "]}");
+        const Bytes project = ReadFile(folder / "film.zr");
+
+        const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "deduva: " + (folder / "t.psd") + ": Its background layer \"background\" is " +
+                      std::to_string(row.width) + "x" + std::to_string(row.height_of_background) + " at " +
+                      std::to_string(row.left) + "," + std::to_string(row.top) + " on a canvas of 720x" +
+                      std::to_string(row.height) +
+                      ", and the menu's frame is the background, laid from the canvas's corner: " +
+                      row.outside + " outside it; make the background layer cover the whole canvas\n");
+        EXPECT_EQ(ReadFile(folder / "film.zr"), project);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MenuTemplatesTest, testing::ValuesIn(kCases),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/os/cancel_request.h"
 #include "core/util/byte_order.h"
 #include "core/util/inflate.h"
 #include "pixmap/pixel_color.h"
@@ -63,6 +64,8 @@ bool ReadPackBits(rt_stream& file, std::uint64_t room, std::size_t width, std::s
 
     std::vector<std::uint8_t> packed;
     for (std::size_t row = 0; row < rows; ++row) {
+        // A channel of a large template takes seconds to unpack, and a cancel is heard row by row.
+        cancel_request::Poll();
         const std::size_t count = LoadBigEndian<std::uint16_t>(&table[row * kRowCountSize]);
         // A row that packs well never takes more than twice its width.
         if (count > 2 * width || count > room) return false;
@@ -79,6 +82,7 @@ bool ReadPackBits(rt_stream& file, std::uint64_t room, std::size_t width, std::s
 void UndoPrediction(std::vector<std::uint8_t>& data, std::size_t row_bytes, std::uint32_t sample_bytes) {
     if (row_bytes == 0) return;
     for (std::size_t row = 0; row < data.size(); row += row_bytes) {
+        cancel_request::Poll();
         std::uint8_t* at = data.data() + row;
         if (sample_bytes == 1) {
             for (std::size_t i = 1; i < row_bytes; ++i) at[i] = static_cast<std::uint8_t>(at[i] + at[i - 1]);
@@ -163,6 +167,7 @@ PiRect ComputeOpaqueBounds(const PIPixmap& picture) {
     std::int32_t bottom = -1;
     PixLock lock(picture);
     for (std::int32_t y = 0; y < height; ++y) {
+        cancel_request::Poll();
         const std::uint8_t* line = picture.GetConstScanLine(picture.RowOfLine(y));
         for (std::int32_t x = 0; x < width; ++x) {
             if (line[x * 4 + kAlphaByte] == 0) continue;

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "core/errors/qk_x.h"
+#include "core/os/cancel_request.h"
 #include "core/util/four_cc.h"
 #include "decoders/media_info.h"
 #include "decoders/still/big_endian_record.h"
@@ -672,6 +673,7 @@ void CPsdParser_Impl_PSDParse::Interleave(const PsdLayerRecord& layer, const Pla
     const bool has_alpha = !planes[kAlphaByte].empty();
     PixLock lock(pixmap);
     for (std::int32_t y = 0; y < pixmap.GetHeight(); ++y) {
+        cancel_request::Poll();
         std::uint8_t* line = pixmap.GetScanLine(pixmap.RowOfLine(y));
         for (std::int32_t x = 0; x < pixmap.GetWidth(); ++x) {
             std::uint8_t* pixel = line + x * 4;

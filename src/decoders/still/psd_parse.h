@@ -77,6 +77,8 @@ public:
     std::vector<std::uint32_t> DarkLayersOfOneChannel();
 
     const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
+    /// The canvas, as the file's header gives it, after a parse.
+    PiSize DocumentSize() const { return {width_, height_}; }
     /// Why the last parse failed, in a sentence of its own such as "It is cut short"; empty after success.
     const std::string& FailureReason() const { return failure_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "macros/menus/chapters/template_placing.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/button_grid.h"
 #include "model/menus/templates/template_editing.h"
@@ -92,9 +93,10 @@ bool Inside(const PiDRect& inner, const PiDRect& outer) {
                                inner.Bottom() <= outer.Bottom());
 }
 
-// Whether the slots, placed with their link items on the points, lie whole inside the title-safe area, clear
-// of one another and of the page's own items.
+// Whether the slots, placed with their link items on the points, lie whole inside the title-safe area of the
+// picture, clear of one another and of the page's own items.
 bool FitsThePage(const Page& page, std::span<const PiFPoint> points, std::span<const PiDRect> extents) {
+    const PiDRect area = GetLayoutArea(page.Menu());
     std::vector<PiDRect> taken;
     for (const Keyword keyword : kObstacles) {
         const MenuTemplate::TemplateEntry* entry = page.Entry(keyword, 0);
@@ -104,7 +106,7 @@ bool FitsThePage(const Page& page, std::span<const PiFPoint> points, std::span<c
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         const PiDRect placed = At(extents[i], points[i]);
-        if (!Inside(placed, kChapterSafeArea)) return false;
+        if (!Inside(placed, area)) return false;
         if (std::ranges::any_of(taken, [&](const PiDRect& other) { return Overlap(placed, other); }))
             return false;
         taken.push_back(placed);
@@ -119,15 +121,16 @@ PiFPoint Centred(PiFPoint centre, const PiDRect& extent) {
     return {centre.x - middle.x, centre.y - middle.y};
 }
 
-// The point moved as little as keeps every layer of the slot inside the frame.
-PiFPoint KeptInFrame(PiFPoint point, const PiDRect& extent) {
+// The point moved as little as keeps every layer of the slot inside the picture.
+PiFPoint KeptInPicture(PiFPoint point, const PiDRect& extent, const PiDRect& picture) {
     if (extent.IsEmpty()) return point;
     const PiDRect placed = At(extent, point);
-    const auto inside = [](double start, double end) {
-        if (start < 0.0) return -start;
-        return end > 1.0 ? 1.0 - end : 0.0;
+    const auto inside = [](double start, double end, double first, double last) {
+        if (start < first) return first - start;
+        return end > last ? last - end : 0.0;
     };
-    return {point.x + inside(placed.x, placed.Right()), point.y + inside(placed.y, placed.Bottom())};
+    return {point.x + inside(placed.x, placed.Right(), picture.x, picture.Right()),
+            point.y + inside(placed.y, placed.Bottom(), picture.y, picture.Bottom())};
 }
 
 /// The chain as one run sees it, and how many buttons each page holds and is to hold.
@@ -305,10 +308,11 @@ void Distribution::Place() {
             extents.push_back(SlotExtent(page, slot));
         }
         const bool fits = FitsThePage(page, points, extents);
+        const PiDRect picture = PictureArea(page.Menu());
         for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
             const PiDRect& extent = extents[slot - 1];
             const PiFPoint cell = points[slot - 1];
-            const PiFPoint point = KeptInFrame(fits ? cell : Centred(cell, extent), extent);
+            const PiFPoint point = KeptInPicture(fits ? cell : Centred(cell, extent), extent, picture);
             for (const Keyword keyword : kSlotGroups)
                 MenuTemplate::MoveItemsTo(point, page.Menu(), keyword, Slot(slot));
         }
@@ -341,7 +345,15 @@ PiDRect GetFreeArea(const MenuCore::MenuEditor& menu) {
     std::vector<PiDRect> obstacles;
     for (const Keyword keyword : kObstacles)
         obstacles.push_back(ToFrame(MenuTemplate::GetItemBounds(menu, keyword, 0)));
-    return FindLargestFreeRect(ToFrame(kChapterSafeArea), obstacles, 0.0);
+    return FindLargestFreeRect(ToFrame(GetLayoutArea(menu)), obstacles, 0.0);
+}
+
+PiDRect GetLayoutArea(const MenuCore::MenuEditor& menu) {
+    const PiDRect picture = PictureArea(menu);
+    if (picture == kWholeFrame) return kChapterSafeArea;
+    PiDRect area = kChapterSafeArea;
+    area.ClipTo(picture);
+    return area;
 }
 
 PiDRect FindLargestFreeRect(const PiDRect& region, std::span<const PiDRect> obstacles, double min_area) {

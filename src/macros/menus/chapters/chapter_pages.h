@@ -22,9 +22,12 @@ inline constexpr PiDRect kChapterSafeArea{0.1, 0.1, 0.9, 0.9};
 
 void BuildChapterMenus(const PGCEditor& page, bool already_first);
 
-/// In the frame: the largest part of the title-safe area that none of TITLE 0, NEXT 0, PREVIOUS 0, GOUP 0 and
+/// In the frame: the largest part of the layout area that none of TITLE 0, NEXT 0, PREVIOUS 0, GOUP 0 and
 /// ROOT 0 covers.
 PiDRect GetFreeArea(const MenuCore::MenuEditor& menu);
+/// In fractions of the menu: the title-safe area, within the part of the frame that the template's picture
+/// fills, so that the buttons keep off the bands beside a canvas of another shape.
+PiDRect GetLayoutArea(const MenuCore::MenuEditor& menu);
 /// Ties keep the part left of the first obstacle, then right of it, above it and below it.
 PiDRect FindLargestFreeRect(const PiDRect& region, std::span<const PiDRect> obstacles, double min_area = 0.0);
 /// An obstacle that ends on the region's left or top edge touches it; one that starts on its right or bottom

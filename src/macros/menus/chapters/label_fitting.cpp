@@ -74,8 +74,9 @@ std::u16string Shortened(const MenuCore::MenuItemEditor& item, float width, std:
 PiDRect LabelRoom(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& label) {
     const PiDRect box = label.GetNormalisedBounds();
     const std::int32_t slot = MenuTemplate::ParseLabel(label.GetLabel()).number;
-    double left = kChapterSafeArea.x;
-    double right = kChapterSafeArea.Right();
+    const PiDRect area = GetLayoutArea(menu);
+    double left = area.x;
+    double right = area.Right();
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
         if (item.GetDisabled() || item.Index() == label.Index()) continue;
         const PiDRect bounds = item.GetNormalisedBounds();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "core/errors/qk_x.h"
 #include "core/util/string_printf.h"
+#include "core/util/string_utils.h"
 #include "core/util/unicode.h"
 #include "decoders/media_info.h"
 #include "decoders/still/psd_parse.h"
@@ -105,6 +107,60 @@ std::vector<std::string> DescribeMergedColours(const FileSpec& artwork,
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
     return notes;
+}
+
+/// Reads the template's file for what import keeps nothing of: whether it parses.
+bool ParseTemplate(const FileSpec& artwork, CPsdParser_Impl_PSDParse& psd) {
+    MediaInfo record;
+    return psd.Open(artwork.FullPath()) && psd.GetMediaInfo(record);
+}
+
+/// "a", "a and b", "a, b and c".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
+/// The menu's frame is the template's background layer, and the layers lie on it as they lie on the part of
+/// the canvas of its size: a background smaller than the canvas, or off its corner, leaves a button that the
+/// template draws beside it outside the frame, cut at its edge or on another button's place. Such a template
+/// is refused, naming the background and the buttons that would leave the frame.
+void RequireButtonsInFrame(const ImportedStreams& layers, PiSize canvas) {
+    const auto background = std::ranges::find_if(
+        layers.descriptions, [](const DVDStream& layer) { return layer.GetStreamInfo().IsBackground(); });
+    if (background == layers.descriptions.end()) return;
+    const Stream::StreamInfoEditor info = background->GetStreamInfo();
+    const auto placed = info.FindFrameRect();
+    if (!placed.IsValid()) return;
+    const PiRect drawn(placed.GetLeft(), placed.GetTop(), placed.GetRight(), placed.GetBottom());
+    const PiRect whole(PiPoint{}, canvas);
+    PiRect covered = whole;
+    covered.ClipTo(drawn);
+    if (canvas.width < 1 || canvas.height < 1 || covered == whole) return;
+    const PiRect frame(PiPoint{}, drawn.GetSize());
+    std::vector<std::string> outside;
+    for (const DVDStream& layer : layers.descriptions) {
+        const Stream::StreamInfoEditor button = layer.GetStreamInfo();
+        const MenuTemplate::ParsedLabel label =
+            MenuTemplate::ParseLabel(StringUtils::ToLower(button.GetName()));
+        const auto rect = button.FindFrameRect();
+        if (label.keyword == Keyword::None || !label.flags.IsLink() || !rect.IsValid()) continue;
+        const PiRect bounds(rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetBottom());
+        if (bounds.IsEmpty()) continue;
+        PiRect kept = bounds;
+        kept.ClipTo(frame);
+        if (kept != bounds) outside.push_back("\"" + button.GetName() + "\"");
+    }
+    if (outside.empty()) return;
+    const auto size = [](PiSize of) { return std::to_string(of.width) + "x" + std::to_string(of.height); };
+    throw QK_X("Its background layer \"" + info.GetName() + "\" is " + size(drawn.GetSize()) + " at " +
+               std::to_string(drawn.x) + "," + std::to_string(drawn.y) + " on a canvas of " + size(canvas) +
+               ", and the menu's frame is the background, laid from the canvas's corner: " +
+               (outside.size() == 1 ? "its layer " : "its layers ") + NameList(outside) +
+               (outside.size() == 1 ? " lies" : " lie") +
+               " outside it; make the background layer cover the whole canvas");
 }
 
 /// The template's layers that show black as they hold one channel of an RGB document, one line each: what
@@ -344,7 +400,7 @@ std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PG
     // A page holds one slot at least, as the layout gives it.
     const auto fit = std::max<std::uint32_t>(static_cast<std::uint32_t>(cells.size()), 1);
     if (fit >= slots) return std::nullopt;
-    const PiDRect safe_area = frame.MapRect(kChapterSafeArea);
+    const PiDRect safe_area = frame.MapRect(GetLayoutArea(menu));
     const bool beside = fit < CountButtonsThatFit(safe_area, envelopes);
     const PiDRect& area = beside ? free_area : safe_area;
     const std::string cause = beside ? "beside " + NameObstacles(menu) + " inside the title-safe area"
@@ -431,6 +487,14 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
                                            const ImportedStreams& layers,
                                            const std::optional<ImportedStreams>& background,
                                            const std::u16string& heading, const Tickler& tickler) {
+    // The template's layer records, as its file gives them: what of them an editor shows the menus may not.
+    CPsdParser_Impl_PSDParse psd;
+    const bool recorded = ParseTemplate(artwork, psd);
+    try {
+        if (recorded) RequireButtonsInFrame(layers, psd.DocumentSize());
+    } catch (const std::exception&) {
+        std::throw_with_nested(TemplateRefused());
+    }
     const PGCEditor title_menu = MakePage(project, layers, background);
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
     if (background) PlayBackgroundAudio(title_menu, *background);
@@ -438,10 +502,6 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
     const ShapeColorNotes shapes = FindShapeColorNotes(menu);
     std::vector<std::string> colour_notes = DescribeMergedColours(artwork, shapes.merged);
-    // The template's layer records, as its file gives them: what of them an editor shows the menus may not.
-    CPsdParser_Impl_PSDParse psd;
-    MediaInfo record;
-    const bool recorded = psd.Open(artwork.FullPath()) && psd.GetMediaInfo(record);
     if (recorded)
         for (std::string& note : DescribeLayersWithoutColour(artwork, psd))
             colour_notes.push_back(std::move(note));

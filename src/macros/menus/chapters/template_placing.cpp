@@ -11,6 +11,8 @@
 #include "model/menus/values/picture_fit.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
@@ -95,16 +97,39 @@ PiSize CanvasSize(const ImportedStreams& layers) {
     return {};
 }
 
-/// Where the template's canvas lies on the menu, in the menu's pixels: as its background is shown, the
-/// whole frame, or between bands for a canvas of another shape.
-PiRect CanvasPlace(const MenuCore::MenuEditor& menu, const ImportedStreams& layers) {
+/// Where a picture of `size` lies on the menu, in the menu's pixels, as a background is shown: the whole
+/// frame, or between bands for a picture of another shape.
+PiRect BackgroundPlace(const MenuCore::MenuEditor& menu, PiSize size) {
     const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
     const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
-    return FitMenuPicture(CanvasSize(layers), monitor.GetSize(),
-                          wide ? kWideShownShape : kStandardShownShape);
+    return FitMenuPicture(size, monitor.GetSize(), wide ? kWideShownShape : kStandardShownShape);
+}
+
+/// Where the template's canvas lies on the menu, in the menu's pixels.
+PiRect CanvasPlace(const MenuCore::MenuEditor& menu, const ImportedStreams& layers) {
+    return BackgroundPlace(menu, CanvasSize(layers));
 }
 
 }  // namespace
+
+PiDRect PictureArea(const MenuCore::MenuEditor& menu) {
+    const MenuCore::MenuItemEditor background = menu.GetBackground();
+    if (!background.IsValid() || !background.IsImageLayerOn()) return kWholeFrame;
+    const StreamRefEditor shown = background.GetImageLayer().GetStreamRef();
+    if (shown.GetSFRef().empty()) return kWholeFrame;
+    const SFEditor session = background.GetZREditor().GetSF(shown.GetSFRef());
+    if (!session.IsValid()) return kWholeFrame;
+    const Stream::StreamInfoEditor info =
+        session.GetStreamByID(static_cast<std::uint32_t>(shown.GetStreamID())).GetStreamInfo();
+    // A film or a photo behind the menu fills the frame as the menus have always laid it out.
+    if (!info.IsValid() || info.GetStreamClassType() != Stream::eStreamClassStillPSD) return kWholeFrame;
+    const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
+    const PiRect place = BackgroundPlace(menu, {info.GetHSize(), info.GetVSize()});
+    if (place == monitor) return kWholeFrame;
+    return {static_cast<double>(place.x) / monitor.width, static_cast<double>(place.y) / monitor.height,
+            static_cast<double>(place.Right()) / monitor.width,
+            static_cast<double>(place.Bottom()) / monitor.height};
+}
 
 bool IsWideStream(const ZREditor& project, const std::string& session, std::uint32_t stream_id) {
     BasicSessionFileMgr stream(project, session, stream_id);

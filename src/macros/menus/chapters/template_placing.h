@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/util/geometry.h"
 #include "macros/menus/chapters/imported_streams.h"
 
 class ZREditor;
@@ -34,6 +35,13 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu);
 /// menu's: the largest rectangle of that shape, centred where the template means the picture to lie. A 4:3
 /// film on a 16:9 menu has room left at its sides, a 16:9 film on a 4:3 menu above and below.
 void ShapeThumbnails(const ZREditor& project);
+
+/// The whole of a menu, in fractions of it.
+inline constexpr PiDRect kWholeFrame{0.0, 0.0, 1.0, 1.0};
+
+/// The part of the frame, in fractions of the menu, that the menu's template draws its picture in: between
+/// the bands for a canvas of another shape, else the whole frame.
+PiDRect PictureArea(const MenuCore::MenuEditor& menu);
 
 /// Whether the session's stream is shown at 16:9.
 bool IsWideStream(const ZREditor& project, const std::string& session, std::uint32_t stream_id);

@@ -8,6 +8,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/os/cancel_request.h"
 #include "core/util/color_conversion.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/compiler/shape_colors.h"
@@ -145,6 +146,7 @@ void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item
     const bool button = item.HasHLI();
     const PixLock lock(picture);
     for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
+        cancel_request::Poll();
         for (std::int32_t column = 0; column < picture.GetWidth(); ++column) {
             const PixelColor pixel = has_alpha ? picture.GetRGBA(row, column) : picture.GetRGB(row, column);
             const std::uint8_t alpha = has_alpha ? pixel.alpha : 255;
