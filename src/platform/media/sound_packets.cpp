@@ -1,5 +1,6 @@
 #include "platform/media/sound_packets.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,10 +11,16 @@
 namespace platform::media {
 namespace {
 
-/// The sound stream of number `number`, counted as the decoders count the streams of a file: from 1, over
-/// those of pictures and of sound that can be decoded, attached pictures apart. Null for none, or for
-/// pictures.
-const StreamFacts* SoundStream(std::span<const StreamFacts> streams, std::size_t number) {
+/// The sound stream that `choice` names. Null for none, or for pictures.
+const StreamFacts* SoundStream(std::span<const StreamFacts> streams, const SoundChoice& choice) {
+    if (choice.stream_id != -1) {
+        const auto found = std::ranges::find_if(streams, [&](const StreamFacts& stream) {
+            return stream.kind == StreamKind::Audio && stream.stream_id == choice.stream_id &&
+                   stream.sub_stream_id == choice.sub_stream_id;
+        });
+        return found != streams.end() ? &*found : nullptr;
+    }
+    const std::size_t number = choice.number;
     std::size_t counted = 0;
     for (const StreamFacts& stream : streams) {
         const bool counts = (stream.kind == StreamKind::Video || stream.kind == StreamKind::Audio) &&
@@ -31,12 +38,12 @@ Demuxer::Opened OpenFile(const std::string& path) {
 
 }  // namespace
 
-CopiedSound CopySoundPackets(const std::string& path, std::size_t number, std::string_view codec,
+CopiedSound CopySoundPackets(const std::string& path, const SoundChoice& choice, std::string_view codec,
                              double start, double end,
                              const std::function<MediaStatus(std::span<const std::uint8_t>)>& write) {
     const Demuxer::Opened demuxer = OpenFile(path);
     if (demuxer.status != MediaStatus::Ok) return {demuxer.status};
-    const StreamFacts* sound = SoundStream(demuxer.demuxer->Streams(), number);
+    const StreamFacts* sound = SoundStream(demuxer.demuxer->Streams(), choice);
     if (!sound || sound->codec_name != codec) return {MediaStatus::Unsupported};
     const std::int32_t index = sound->index;
 
