@@ -30,6 +30,28 @@ const StreamFacts* SoundStream(std::span<const StreamFacts> streams, const Sound
     return nullptr;
 }
 
+/// The time of a stream's packets as a title plays them, which runs on across a clock that jumps: ahead by
+/// more than a title keeps, or back, as where two recordings were joined.
+class FollowedClock {
+public:
+    double Follow(double stamp, double duration) {
+        if (last_) {
+            const double step = stamp - *last_;
+            const bool back =
+                last_duration_ > 0 ? step < -kLeastClockStepBack * last_duration_ : step < -kLongestClockGap;
+            if (step > kLongestClockGap || back) shift_ += step - last_duration_;
+        }
+        last_ = stamp;
+        last_duration_ = duration;
+        return stamp - shift_;
+    }
+
+private:
+    std::optional<double> last_;
+    double last_duration_ = 0.0;
+    double shift_ = 0.0;
+};
+
 Demuxer::Opened OpenFile(const std::string& path) {
     auto opened = OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return {};
@@ -49,16 +71,19 @@ CopiedSound CopySoundPackets(const std::string& path, const SoundChoice& choice,
 
     CopiedSound copied{MediaStatus::Ok};
     std::optional<double> origin;
+    FollowedClock clock;
     for (Packet packet; demuxer.demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
         if (packet.stream != index || packet.data.empty()) continue;
-        const std::optional<double> stamp = packet.pts ? packet.pts : packet.dts;
+        const std::optional<double> stamped = packet.pts ? packet.pts : packet.dts;
+        const std::optional<double> stamp =
+            stamped ? std::optional(clock.Follow(*stamped, packet.duration)) : std::nullopt;
         // A packet without a time follows the one before it; before the first, none is known to be in range.
         if (!stamp && copied.packets == 0) continue;
         if (stamp && !origin) origin = *stamp;
         const std::optional<double> time = stamp ? std::optional(*stamp - *origin) : std::nullopt;
         if (time && *time >= end) break;
         if (time && *time + packet.duration / 2 <= start) continue;
-        if (copied.packets == 0) copied.first = *stamp;
+        if (copied.packets == 0) copied.first = *stamped;
         if (const MediaStatus written = write(packet.data); written != MediaStatus::Ok) return {written};
         ++copied.packets;
     }
