@@ -8,6 +8,7 @@
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
 #include "authoring/project.h"
+#include "authoring/shell_word.h"
 #include "authoring/stream_format.h"
 #include "core/errors/decoding_messages.h"
 #include "core/errors/media_format_messages.h"
@@ -66,13 +67,6 @@ void RequireLegal(const ZREditor& project, const SourceStream& source) {
     }
     if (!reasons.empty())
         throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
-}
-
-/// `text` as one word of a POSIX shell.
-std::string ShellWord(const std::string& text) {
-    std::string word = "'";
-    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
 }
 
 /// What makes a film whose pictures change their size or shape one that a title takes: its parts cut where

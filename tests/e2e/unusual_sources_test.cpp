@@ -290,8 +290,8 @@ TEST_F(CommandTest, AProgramStreamThatChangesItsShapeIsRefusedWithTheWayToOneSha
         WriteFile(folder_ / c.file,
                   Join({ReadFile(CachedMedia("programme.mpg", part + "-aspect 4:3")),
                         ReadFile(CachedMedia(std::string("advert_") + c.file, part + c.second))}));
-        const std::string command = std::string("ffmpeg -i '") + c.file +
-                                    "' -vf scale=720:480 -target ntsc-dvd -aspect 4:3 '" + c.one + "'";
+        const std::string command =
+            std::string("ffmpeg -i ") + c.file + " -vf scale=720:480 -target ntsc-dvd -aspect 4:3 " + c.one;
         const ShellResult refused = RunDeduva(folder_, std::string("add film.zr ") + c.file);
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err,
