@@ -1,7 +1,6 @@
 #include "authoring/add_title.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -12,6 +11,7 @@
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
 #include "authoring/project.h"
+#include "authoring/shell_word.h"
 #include "authoring/stream_format.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
@@ -119,18 +119,6 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
         starts[std::max(time, 0.0)].insert(asked);
     }
     return starts;
-}
-
-/// A path as a shell takes it: in single quotes unless it holds nothing that a shell reads otherwise.
-std::string ShellWord(const std::string& path) {
-    const bool plain = std::ranges::all_of(path, [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
-    });
-    if (plain && !path.empty()) return path;
-    std::string quoted = "'";
-    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 /// The way on for a file whose own sound tracks are more than a Video CD carries: which they are, and a

@@ -8,10 +8,13 @@
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
 #include "authoring/project.h"
+#include "authoring/shell_word.h"
 #include "authoring/stream_format.h"
 #include "core/errors/decoding_messages.h"
+#include "core/errors/media_format_messages.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
+#include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/recorded_tv.h"
@@ -66,6 +69,20 @@ void RequireLegal(const ZREditor& project, const SourceStream& source) {
         throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
 }
 
+/// What makes a film whose pictures change their size or shape one that a title takes: its parts cut where
+/// they change, or the whole encoded again into the pictures of its first part, by an ffmpeg command line
+/// that a user can run as it stands in the file's folder.
+std::string WayToOneShape(const FileSpec& file, const SourceMedia::PictureFault& fault) {
+    // The sizes of a DVD's pictures of 25 a second have a multiple of 288 lines.
+    const bool pal = fault.first_height % 288 == 0;
+    std::string command =
+        "ffmpeg -i " + ShellWord(file.LeafName()) + " -vf scale=" + std::to_string(fault.first_width) + ":" +
+        std::to_string(fault.first_height) + (pal ? " -target pal-dvd" : " -target ntsc-dvd");
+    if (!fault.first_aspect.empty()) command += " -aspect " + fault.first_aspect;
+    return " Cut it there into titles of their own, or make it one shape in its folder with: " + command +
+           " " + ShellWord(GetBaseName(file.FullPath()) + ".dvd.mpg");
+}
+
 void RequireDiscPictures(const ZREditor& project, const SourceStream& video) {
     // A Video CD's pictures are not cut into VOBUs.
     const SourceMedia::GroupLength length =
@@ -73,9 +90,10 @@ void RequireDiscPictures(const ZREditor& project, const SourceStream& video) {
     const std::optional<SourceMedia::PictureFault> fault =
         SourceMedia::FindPictureFault(video.entry, video.stream, length);
     if (!fault) return;
-    throw Failure(video.file, DescribeFormat(video.stream.GetStreamInfo()) + ": " + fault->message.text +
-                                  " This video has " + fault->detail + " at " + FormatTime(fault->time) +
-                                  ".");
+    std::string text = DescribeFormat(video.stream.GetStreamInfo()) + ": " + fault->message.text +
+                       " This video has " + fault->detail + " at " + FormatTime(fault->time) + ".";
+    if (fault->message.code == msg::kPictureFormatChange.code) text += WayToOneShape(video.file, *fault);
+    throw Failure(video.file, text);
 }
 
 /// What a file's container holds that import does not see: the languages of its sound, in order, and the

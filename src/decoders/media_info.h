@@ -29,7 +29,8 @@ enum class MediaKindCode : std::uint32_t {
     AC3,
     WindowsMediaAudio,
 
-    BMP = 0x40001,  ///< A picture that came from memory, too.
+    Picture = 0x40000,  ///< Of a format that only the platform's demuxers read.
+    BMP,                ///< A picture that came from memory, too.
     PSD,
     JPEG,
     TGA,

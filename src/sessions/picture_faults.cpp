@@ -118,9 +118,13 @@ std::optional<PictureFault> FaultOf(const GroupHeaders& group, const std::option
     if (group.extension && group.extension->chroma_format != static_cast<std::uint32_t>(ChromaFormat::Yuv420))
         return PictureFault{msg::kChromaFormatNot420, ChromaText(group.extension->chroma_format), time};
     if (group.sequence && first && ShapeOf(group) != *first) {
+        const std::string aspect = AspectText(first->aspect_ratio_information);
         return PictureFault{msg::kPictureFormatChange,
                             ShapeText(ShapeOf(group)) + " pictures after " + ShapeText(*first) + " ones",
-                            time};
+                            time,
+                            first->width,
+                            first->height,
+                            aspect.find(':') != std::string::npos ? aspect : std::string()};
     }
     if (group.first_picture && *group.first_picture != PictureCodingType::I)
         return PictureFault{msg::kGroupWithoutIPicture,
@@ -157,16 +161,20 @@ std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStr
     const Ticks field =
         video.GetStreamInfo().GetTVSystem() == eVideoFormatType::PAL ? kPALFieldTicks : kNTSCFieldTicks;
     std::optional<PictureShape> first;
+    // A program stream's clock starts where its multiplexer chose; the stream's time, at its first group.
+    std::optional<double> start;
     const Stream::EntryArray groups = file.GetMPEGMap().GetEntryArray();
     for (std::uint32_t index = 0; index < groups.Size(); ++index) {
         const Stream::EntryEditor group = groups.Get(index);
         const std::string& data = group.GetHeaderData();
         const GroupHeaders headers =
             ReadGroupHeaders(ByteSpan(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
-        if (auto fault = FaultOf(headers, first, SecondsOf(group))) return fault;
+        if (!start) start = SecondsOf(group);
+        const double time = std::max(SecondsOf(group) - *start, 0.0);
+        if (auto fault = FaultOf(headers, first, time)) return fault;
         if (length == GroupLength::OfVOBU) {
             const bool last = index + 1 == groups.Size();
-            if (auto fault = LengthFaultOf(group, last, field, SecondsOf(group))) return fault;
+            if (auto fault = LengthFaultOf(group, last, field, time)) return fault;
         }
         if (headers.sequence && !first) first = ShapeOf(headers);
     }

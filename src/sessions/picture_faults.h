@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ struct PictureFault {
     std::string
         detail;       ///< What the stream has instead, as "4:2:2 chroma" or "a group of pictures that ...".
     double time = 0;  ///< Seconds into the stream.
+    /// Where the size or aspect ratio changes, those of the first pictures, which the title has: the aspect
+    /// ratio as "4:3" or "16:9", or empty for another.
+    std::uint32_t first_width = 0;
+    std::uint32_t first_height = 0;
+    std::string first_aspect;
 };
 
 /// Whether the pictures are to be cut into VOBUs, as a DVD's are: a group of pictures makes one at least.

@@ -19,6 +19,8 @@
 #include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/mpeg_input.h"
+#include "platform/media/media_input.h"
+#include "platform/media/still_picture.h"
 #include "sessions/dvd_session.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 
@@ -142,6 +144,12 @@ bool HasDecodedSignature(const FileSpec& file) {
         }
         return signature.offset != kRiffFormAt || bytes.starts_with("RIFF");
     });
+}
+
+/// Whether the platform's demuxers read the file as one picture, of a format that has no signature above.
+bool IsOnePicture(const FileSpec& file) {
+    auto opened = platform::media::OpenMediaFile(file.FullPath());
+    return opened.error == 0 && opened.value && platform::media::IsOnePicture(*opened.value);
 }
 
 const ReaderOrder& ReadersFor(const FileSpec& file) {
@@ -320,7 +328,7 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
 
     Refusal refusal;
     static constexpr eStreamClassType kDecodersOnly[] = {kDecoders};
-    const bool known_format = HasDecodedSignature(file);
+    const bool known_format = HasDecodedSignature(file) || IsOnePicture(file);
     const std::span<const eStreamClassType> readers =
         known_format ? std::span<const eStreamClassType>(kDecodersOnly) : ReadersFor(file);
     for (const eStreamClassType reader : readers) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
+#include "support/authored_project.h"
 #include "support/media.h"
 #include "support/moving_block.h"
 #include "support/psd_files.h"
@@ -42,6 +43,9 @@ struct Source {
     const char* coded;      ///< What `add` says of the disc's picture.
     Bands bands;
     int orientation = 0;  ///< The EXIF or TIFF orientation that the still is marked with, if any.
+    /// For a photo of a format that only the decoders read, or of a name that no format has: the seconds of
+    /// the sound that it is added with and held for, or 0 for none, when it waits for the viewer.
+    double held = -1;
 };
 
 void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
@@ -128,6 +132,18 @@ const Source kSources[] = {
      6},
     {"PngTransverse", "o7.png", StoredAs("transpose=clock_flip", ""), "MPEG-2 720x480 NTSC 4:3",
      Bands::Pillarbox, 7},
+    // Photos of the web and of downloads are stills as a PNG is, in its system, whatever they are called.
+    {"Webp", "photo.webp", Still(1280, 720) + " -c:v libwebp", "MPEG-2 720x480 NTSC 16:9", Bands::None, 0, 3},
+    {"LosslessWebpWithoutAName", "webp_photo", Still(1024, 768) + " -c:v libwebp -lossless 1 -f webp",
+     "MPEG-2 720x480 NTSC 4:3", Bands::None, 0, 0},
+    {"Jpeg2000", "photo.jp2", Still(1024, 768), "MPEG-2 720x480 NTSC 4:3", Bands::None, 0, 2},
+    {"Avif", "photo.avif", Still(1280, 720) + " -c:v libaom-av1 -still-picture 1 -cpu-used 8",
+     "MPEG-2 720x480 NTSC 16:9", Bands::None, 0, 0},
+    {"JpegAsJfif", "photo.jfif", StoredAs("null", "-q:v 2 -f mjpeg"), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox, 0, 3},
+    {"JpegAsJpe", "photo.jpe", Still(1280, 720) + " -f mjpeg", "MPEG-2 720x480 NTSC 16:9", Bands::None, 0, 0},
+    {"JpegWithoutAName", "jpeg_photo", Still(1024, 768) + " -f mjpeg", "MPEG-2 720x480 NTSC 4:3", Bands::None,
+     0, 2},
 };
 
 void MarkOrientation(const TempDir& folder, const std::string& file, int orientation) {
@@ -178,8 +194,16 @@ TEST_P(PictureShape, KeepsItsCircleRoundAndItsMarkerInItsCorner) {
     const Source& source = GetParam();
     CopyOfMedia(folder_, source.file, source.arguments);
     if (source.orientation != 0) MarkOrientation(folder_, source.file, source.orientation);
-    EXPECT_THAT(Succeed(std::string("add film.zr ") + source.file), HasSubstr(source.coded));
+    const std::string sound = source.held > 0 ? " " + MakeTone(folder_, "tone.ac3", source.held) : "";
+    EXPECT_THAT(Succeed(std::string("add film.zr ") + source.file + sound), HasSubstr(source.coded));
     Succeed("build film.zr -o disc");
+    if (source.held > 0) {
+        EXPECT_THAT(Shell("lsdvd disc 2>/dev/null"),
+                    HasSubstr("Length: 00:00:0" + std::to_string(int(source.held)) + ".0"));
+        EXPECT_THAT(Succeed("play film.zr --until 9"), testing::EndsWith(" stopped\n"));
+    } else if (source.held == 0) {
+        EXPECT_THAT(Succeed("play film.zr --until 9"), testing::EndsWith("9.000 until\n"));
+    }
 
     const bool pal = std::string(source.coded).find("PAL") != std::string::npos;
     const bool wide = std::string(source.coded).ends_with("16:9");

@@ -128,6 +128,19 @@ const Camera kCameras[] = {
      true,
      {"es", "en"},
      {true, false}},
+    // Broadcasts whose pictures no disc takes as they are: AC-3 stays as it is beside them, 5.1 too.
+    {"HdMpeg2AndAc3Surround",
+     "hd.ts",
+     Made("1920x1080:r=30000/1001", "-c:v mpeg2video -b:v 15M", {{"ac3 -ac:a:0 6 -b:a:0 448k", "eng"}}),
+     false,
+     {"en"},
+     {true}},
+    {"DvbMpeg2At544AndAc3Stereo",
+     "dvb.ts",
+     Made("544x576:r=25", "-c:v mpeg2video -b:v 4M -aspect 16:9", {{"ac3 -ac:a:0 2", "ger"}}),
+     false,
+     {"de"},
+     {true}},
 };
 
 // Films of other containers, with pictures encoded again and AC-3 kept beside them.
@@ -170,6 +183,19 @@ const Camera kFilms[] = {
      false,
      {"en", "es"},
      {false, true}},
+    // A program stream names no language.
+    {"ProgramStreamMpeg2At720pAndAc3Surround",
+     "hd.mpg",
+     Made("1280x720:r=25", "-c:v mpeg2video -b:v 8M", {{"ac3 -ac:a:0 6 -b:a:0 448k", "eng"}}, "-f vob"),
+     false,
+     {"xx"},
+     {true}},
+    {"ProgramStreamMpeg2At480AndAc3Stereo",
+     "svcd.mpg",
+     Made("480x576:r=25", "-c:v mpeg2video -b:v 4M", {{"ac3 -ac:a:0 2", "eng"}}, "-f vob"),
+     false,
+     {"xx"},
+     {true}},
 };
 
 /// The start of the first stream for which `chosen` holds, in seconds.

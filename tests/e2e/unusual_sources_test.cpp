@@ -267,6 +267,50 @@ TEST_P(UnusualSources, AreRefusedWithTheirReasonOrBuiltWithAnIPictureAtEveryVOBU
 
 INSTANTIATE_TEST_SUITE_P(, UnusualSources, testing::ValuesIn(kSources), testing::PrintToStringParamName());
 
+// A recording that changes its shape where a programme gives way to adverts, as 4:3 to 16:9 or a full width
+// to half of it, is refused with the way to a film of one shape: the command that it gives makes one that a
+// title takes, as long as the whole.
+TEST_F(CommandTest, AProgramStreamThatChangesItsShapeIsRefusedWithTheWayToOneShape) {
+    struct Case {
+        const char* file;
+        std::string second;  ///< Of ffmpeg, after the input, for the second part.
+        const char* change;
+        const char* one;  ///< What the command makes of it.
+    };
+    const Case cases[] = {
+        {"aspect.mpg", "-aspect 16:9", "720x480 16:9 pictures after 720x480 4:3 ones", "aspect.dvd.mpg"},
+        {"width.mpg", "-s 352x480 -aspect 4:3", "352x480 4:3 pictures after 720x480 4:3 ones",
+         "width.dvd.mpg"},
+    };
+    const std::string part =
+        "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=r=48000 -t 1 "
+        "-target ntsc-dvd ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(folder_ / c.file,
+                  Join({ReadFile(CachedMedia("programme.mpg", part + "-aspect 4:3")),
+                        ReadFile(CachedMedia(std::string("advert_") + c.file, part + c.second))}));
+        const std::string command =
+            std::string("ffmpeg -i ") + c.file + " -vf scale=720:480 -target ntsc-dvd -aspect 4:3 " + c.one;
+        const ShellResult refused = RunDeduva(folder_, std::string("add film.zr ") + c.file);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "deduva: " + (folder_ / c.file) +
+                      ": MPEG-2 720x480 NTSC 4:3: The picture size and aspect ratio of DVD video "
+                      "must not change within a title. This video has " +
+                      c.change +
+                      " at 0:00:01.00. Cut it there into titles of their own, or make it one shape "
+                      "in its folder with: " +
+                      command + "\n");
+        Shell(command + " -v error");
+        const ShellResult added = RunDeduva(folder_, "add " + std::string(c.file) + ".zr " + c.one);
+        ASSERT_EQ(added.status, 0) << added.err;
+        Succeed("build " + std::string(c.file) + ".zr -o " + c.file + ".disc");
+        EXPECT_THAT(Shell(std::string("lsdvd ") + c.file + ".disc 2>/dev/null"),
+                    testing::HasSubstr("Length: 00:00:02"));
+    }
+}
+
 // A clip of a picture or two, with less sound than one AC-3 frame holds, as a phone's burst or a cut makes
 // it.
 TEST_F(CommandTest, AClipOfAPictureOrTwoKeepsItsShortSoundInWholeFrames) {

@@ -111,6 +111,34 @@ TEST_F(DecodedImportTest, AContainerThatItsSignatureNamesIsReadByTheDecodersWhat
     }
 }
 
+// A photo is a still whatever it is called, where the demuxers read it as one picture of an image format; a
+// film of one picture, or pictures of an image format one after another, stay films.
+TEST_F(DecodedImportTest, APictureThatTheDemuxersReadAsOneIsAStillWhateverItIsCalled) {
+    const std::tuple<const char*, const char*, eStreamClassType> files[] = {
+        {"photo.webp", "-frames:v 1 -c:v libwebp", eStreamClassStill},
+        {"photo.jp2", "-frames:v 1", eStreamClassStill},
+        {"photo.j2k", "-frames:v 1 -c:v jpeg2000 -format j2k -f image2", eStreamClassStill},
+        {"photo.avif", "-frames:v 1 -c:v libaom-av1 -still-picture 1 -cpu-used 8", eStreamClassStill},
+        {"photo.jfif", "-frames:v 1 -f mjpeg", eStreamClassStillJPEG},
+        {"one.mp4", "-frames:v 1 -c:v libx264 -preset veryfast -pix_fmt yuv420p", eStreamClassVideo},
+        {"pictures.jfif", "-frames:v 3 -f mjpeg", eStreamClassVideo},
+    };
+    for (const auto& [name, options, type] : files) {
+        const test::Bytes file = test::ReadFile(test::CachedMedia(
+            std::string("sessions_") + name, std::string("-f lavfi -i testsrc ") + options));
+        const std::string extension = std::filesystem::path(name).extension().string();
+        for (const std::string& file_name :
+             {"photo" + extension, std::string("photo.mpa"), std::string("photo")}) {
+            SCOPED_TRACE(std::string(name) + " as " + file_name);
+            const std::uint32_t first = entry.GetSFStreamCount();
+            const auto result = Import(Write(file_name, file));
+            ASSERT_EQ(result.status, 0);
+            ASSERT_EQ(entry.GetSFStreamCount(), first + 1);
+            EXPECT_EQ(entry.GetSFStream(first).GetStreamInfo().GetStreamClassType(), type);
+        }
+    }
+}
+
 TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
     test::Bytes picture =
         test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));

@@ -23,6 +23,7 @@
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
+#include "platform/media/file_type_box.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_picture.h"
 #include "sessions/source_media_importer.h"
@@ -154,27 +155,10 @@ std::string PathOf(const FileSpec& file) { return file.Valid() ? file.FullPath()
 
 using platform::media::IsDamage;
 
-// A HEIF file opens with its file type box: its size, "ftyp", a major brand, a minor version and the
-// compatible brands. Photos carry an image brand among them (ISO/IEC 23008-12, annex B).
-constexpr std::size_t kFileTypeHead = 64;
+// Photos of HEIF carry an image brand among those of their file type box (ISO/IEC 23008-12, annex B).
 constexpr std::string_view kHeifBrands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
 
-/// Whether `head` begins with a file type box that names a HEIF brand.
-bool IsHeif(std::span<const std::uint8_t> head) {
-    constexpr std::size_t kBrandsFrom = 8;
-    constexpr std::size_t kBrand = 4;
-    if (head.size() < kBrandsFrom + kBrand) return false;
-    const std::string_view bytes(reinterpret_cast<const char*>(head.data()), head.size());
-    if (bytes.substr(4, 4) != "ftyp") return false;
-    const std::size_t box = std::min<std::size_t>(
-        head.size(), std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | head[2] << 8 | head[3]);
-    for (std::size_t at = kBrandsFrom; at + kBrand <= box; at += kBrand) {
-        // The minor version lies between the major brand and the compatible ones.
-        if (at == kBrandsFrom + kBrand) continue;
-        if (std::ranges::find(kHeifBrands, bytes.substr(at, kBrand)) != std::end(kHeifBrands)) return true;
-    }
-    return false;
-}
+bool IsHeif(std::span<const std::uint8_t> head) { return platform::media::NamesBrand(head, kHeifBrands); }
 
 /// Whether a file of boxes, as MP4 and QuickTime files are, ends inside one of its top-level boxes: each
 /// opens with its size in 32 bits (1 for a 64-bit size after the type, 0 for one that runs to the end) and
@@ -216,7 +200,7 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error == 0 && opened.value) {
-        std::array<std::uint8_t, kFileTypeHead> head{};
+        std::array<std::uint8_t, platform::media::kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
         if (read.error == 0 && EndsInsideABox(*opened.value, std::span(head).first(read.value)))
@@ -250,6 +234,13 @@ void ThrowIfTooLargeWebP(const std::string& path) {
     const std::optional<PiSize> size = WebPCanvas::SizeOf(std::span(head).first(read.value));
     if (size && !platform::media::FitsStillBudget(size->width, size->height))
         StillFiles::ThrowTooLarge(size->width, size->height);
+}
+
+/// Whether the file is a picture, whatever it is called: one of a format that the still decoder knows by its
+/// content, or one that the demuxers read as one picture, of a size that a still may have.
+bool IsPictureOfAnyName(const std::string& path) {
+    ThrowIfTooLargeWebP(path);
+    return StillFiles::ImageKindOfContent(path) != MediaKindCode::Unknown;
 }
 
 /// Describes a file that no decoder of the front has loaded, with a decoder of its own that leaves what is
@@ -288,7 +279,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
 
     if (stillDecoder_ && stillPath_ == path) {
         filled = stillDecoder_->GetMediaInfo(path, *record);
-    } else if (SourceMediaImporter::IsStillImageExtension(FileSpec(path))) {
+    } else if (SourceMediaImporter::IsStillImageExtension(FileSpec(path)) || IsPictureOfAnyName(path)) {
         CWinImageDecoder still;
         const PiSize thumbnail{32, 32};
         if (still.Open(path, false, &thumbnail) < 0) ThrowWhyNotOpened(path);

@@ -126,6 +126,28 @@ MediaKindCode ImageKindForExtension(const std::string& path) {
     return found == table.end() ? MediaKindCode::Unknown : found->second;
 }
 
+MediaKindCode ImageKindOfContent(const std::string& path) {
+    using platform::media::StillFormat;
+    {
+        auto opened = platform::media::OpenMediaFile(path);
+        if (opened.error != 0 || !opened.value || !platform::media::IsOnePicture(*opened.value))
+            return MediaKindCode::Unknown;
+    }
+    const OpenedFile file = OpenFile(path);
+    if (!file.picture) return MediaKindCode::Unknown;
+    switch (file.picture->Facts().format) {
+        case StillFormat::Bmp: return MediaKindCode::BMP;
+        case StillFormat::Png: return MediaKindCode::PNG;
+        case StillFormat::Jpeg: return MediaKindCode::JPEG;
+        case StillFormat::Tiff: return MediaKindCode::TIFF;
+        case StillFormat::Gif: return MediaKindCode::GIF;
+        case StillFormat::Tga: return MediaKindCode::TGA;
+        case StillFormat::Psd: return MediaKindCode::PSD;
+        case StillFormat::Decoded: return MediaKindCode::Picture;
+    }
+    return MediaKindCode::Unknown;
+}
+
 std::optional<Facts> ReadFacts(const std::string& path) {
     const OpenedFile file = OpenFile(path);
     if (!file.picture) return std::nullopt;

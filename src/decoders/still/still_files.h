@@ -16,8 +16,9 @@ enum class MediaStatus : std::int32_t;
 }  // namespace platform::media
 
 /// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the
-/// extensions of a fixed list of decoders, and TGA and the merged picture of a PSD file, which the still
-/// decoder asks for by name.
+/// extensions of a fixed list of decoders or by their content, any other picture that the platform's
+/// demuxers read as one, and TGA and the merged picture of a PSD file, which the still decoder asks for by
+/// name.
 namespace StillFiles {
 
 struct Facts {
@@ -49,6 +50,11 @@ platform::media::MediaStatus DecodePicture(platform::media::StillPicture& pictur
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.
 MediaKindCode ImageKindForExtension(const std::string& path);
+
+/// The kind of picture that the file holds, whatever its name, where the platform's demuxers read it as one
+/// picture of an image format: of a format of the decoder list, or `MediaKindCode::Picture` for another;
+/// `MediaKindCode::Unknown` for a file that is no one picture.
+MediaKindCode ImageKindOfContent(const std::string& path);
 
 /// Reads the file's header; none when no decoder reads the file.
 std::optional<Facts> ReadFacts(const std::string& path);

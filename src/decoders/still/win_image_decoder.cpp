@@ -29,6 +29,16 @@ constexpr const char* kPsd = "psd";
 constexpr const char* kTga = "tga";
 bool IsPict(const std::string& extension) { return extension == "pct" || extension == "pict"; }
 
+// The kind of a picture of the decoder list by its name, else of any picture by its content, but for the
+// formats that are read by name.
+MediaKindCode KindOf(const std::string& path) {
+    const MediaKindCode named = StillFiles::ImageKindForExtension(path);
+    if (named != MediaKindCode::Unknown) return named;
+    const std::string extension = StillFiles::LowerExtension(path);
+    if (extension == kPsd || extension == kTga || IsPict(extension)) return MediaKindCode::Unknown;
+    return StillFiles::ImageKindOfContent(path);
+}
+
 // The depth that a picture of the file's bits is decoded at by name.
 std::int16_t NamedDecodeDepth(std::int16_t file_depth) { return file_depth > 24 ? 32 : 24; }
 
@@ -105,7 +115,7 @@ bool CWinImageDecoder::GetMediaInfo(std::string path, MediaInfo& record) {
     } catch (const QK_X&) {
         return false;
     }
-    record.kind = StillFiles::ImageKindForExtension(path);
+    record.kind = KindOf(path);
     if (record.kind != MediaKindCode::Unknown) {
         const auto facts = StillFiles::ReadFacts(path);
         if (!facts) return false;
@@ -284,7 +294,7 @@ CWinImageDecoder::Status CWinImageDecoder::Reload(const std::string& path) {
 }
 
 CWinImageDecoder::Status CWinImageDecoder::OpenFile(const std::string& path, bool quick, const PiSize* size) {
-    if (StillFiles::ImageKindForExtension(path) != MediaKindCode::Unknown) {
+    if (KindOf(path) != MediaKindCode::Unknown) {
         const auto facts = StillFiles::ReadFacts(path);
         if (!facts) return kFailed;
         const std::optional<PiSize> target = size ? std::optional(*size) : std::nullopt;

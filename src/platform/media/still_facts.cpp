@@ -196,6 +196,8 @@ std::optional<StillFacts> FactsOf(HeaderReader& reader, std::string_view name) {
         case StillFormat::Gif: return GifFacts(reader);
         case StillFormat::Psd: return PsdFacts(reader);
         case StillFormat::Tga: return TgaFacts(reader);
+        // Only the demuxers know these, from the whole file.
+        case StillFormat::Decoded: break;
     }
     return std::nullopt;
 }

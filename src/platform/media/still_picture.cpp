@@ -1,19 +1,28 @@
 #include "platform/media/still_picture.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ffmpeg/library_log.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/file_type_box.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
 #include "platform/media/picture.h"
 #include "platform/media/still_facts.h"
 #include "platform/media/still_header_reader.h"
 #include "platform/media/upright_pixels.h"
+#include "platform/media/video_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace platform::media {
@@ -36,6 +45,7 @@ AVCodecID CodecOf(StillFormat format) {
         case StillFormat::Gif: return AV_CODEC_ID_GIF;
         case StillFormat::Tga: return AV_CODEC_ID_TARGA;
         case StillFormat::Psd: return AV_CODEC_ID_PSD;
+        case StillFormat::Decoded: break;
     }
     return AV_CODEC_ID_NONE;
 }
@@ -90,15 +100,109 @@ MediaStatus DecodeFrame(StillCodec& codec) {
     return received;
 }
 
+// The library's demuxers of one-picture formats are named for the format and end so: "webp_pipe",
+// "j2k_pipe", "jpeg_pipe"; GIF's, which reads animations too, has the format's name alone.
+constexpr std::string_view kPictureDemuxerSuffix = "_pipe";
+constexpr std::string_view kGifDemuxer = "gif";
+// Bytes from the start that the demuxers of pictures look at to know their format, with the zeros that the
+// library reads beyond them.
+constexpr std::size_t kProbeBytes = 4096;
+// The brand of a file type box that marks a still AVIF picture (AV1 image file format, 4.2.1).
+constexpr std::string_view kStillImageBrands[] = {"avif"};
+
+// The input as a demuxer takes it, borrowed for as long as the caller holds it.
+std::shared_ptr<MediaInput> Borrowed(MediaInput& input) { return {std::shared_ptr<MediaInput>(), &input}; }
+
+// The name of the demuxer that the library would choose for the input's first bytes, without opening it.
+std::string ProbedDemuxer(MediaInput& input) {
+    std::vector<std::uint8_t> head(kProbeBytes + AVPROBE_PADDING_SIZE, 0);
+    const Result<std::size_t> read = input.ReadAt(0, std::span(head).first(kProbeBytes));
+    if (read.error != 0 || read.value == 0) return {};
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = head.data();
+    probe.buf_size = static_cast<int>(read.value);
+    int score = 0;
+    const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
+    return format != nullptr && score > AVPROBE_SCORE_RETRY ? std::string(format->name) : std::string();
+}
+
+bool NamesStillImage(MediaInput& input) {
+    std::array<std::uint8_t, kFileTypeHead> head{};
+    const Result<std::size_t> read = input.ReadAt(0, head);
+    return read.error == 0 && NamesBrand(std::span(head).first(read.value), kStillImageBrands);
+}
+
+// The one stream of pictures of the demuxer, and no other that plays.
+const StreamFacts* OnlyPictures(const Demuxer& demuxer) {
+    const std::span<const StreamFacts> streams = demuxer.Streams();
+    if (streams.size() != 1 || streams[0].kind != StreamKind::Video || streams[0].attached_picture ||
+        !streams[0].decodable)
+        return nullptr;
+    return &streams[0];
+}
+
+// Whether the demuxer gives one packet of its stream and no more.
+bool HoldsOnePacket(Demuxer& demuxer) {
+    std::size_t packets = 0;
+    for (Packet packet; packets < 2 && demuxer.ReadPacket(packet) == MediaStatus::Ok;)
+        packets += !packet.data.empty();
+    return packets == 1;
+}
+
+std::int32_t DepthOf(const StreamFacts& stream) {
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(av_get_pix_fmt(stream.pixel_format.c_str()));
+    return format != nullptr && (format->flags & AV_PIX_FMT_FLAG_ALPHA) != 0 ? 32 : 24;
+}
+
+// The header facts of a picture that `IsOnePicture` holds, or none.
+std::optional<StillFacts> DecodedFacts(MediaInput& input) {
+    if (!IsOnePicture(input)) return std::nullopt;
+    const Demuxer::Opened demuxer = Demuxer::Open(Borrowed(input));
+    const StreamFacts* stream = demuxer.demuxer ? OnlyPictures(*demuxer.demuxer) : nullptr;
+    if (stream == nullptr) return std::nullopt;
+    StillFacts facts{StillFormat::Decoded, stream->width, stream->height, DepthOf(*stream)};
+    facts.alpha = facts.depth == 32;
+    return facts;
+}
+
+// Decodes the one picture that a demuxer gives of the input.
+MediaStatus DecodeByDemuxer(MediaInput& input, Picture& picture) {
+    const Demuxer::Opened demuxer = Demuxer::Open(Borrowed(input));
+    if (demuxer.status != MediaStatus::Ok) return demuxer.status;
+    const StreamFacts* stream = OnlyPictures(*demuxer.demuxer);
+    if (stream == nullptr) return MediaStatus::NotRecognised;
+    VideoDecoder::Opened decoder = VideoDecoder::Open(*stream, 1);
+    if (decoder.status != MediaStatus::Ok) return decoder.status;
+    const ffmpeg::ErrorsLogged errors;
+    for (Packet packet; demuxer.demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+        if (packet.stream != stream->index) continue;
+        if (const MediaStatus sent = decoder.decoder->Send(packet); sent != MediaStatus::Ok) return sent;
+        if (decoder.decoder->Receive(picture) == MediaStatus::Ok) break;
+    }
+    if (picture.IsEmpty() && decoder.decoder->Drain() == MediaStatus::Ok) decoder.decoder->Receive(picture);
+    if (picture.IsEmpty() || errors.Any()) return MediaStatus::InvalidData;
+    return MediaStatus::Ok;
+}
+
 }  // namespace
+
+bool IsOnePicture(MediaInput& input) {
+    const std::string demuxer = ProbedDemuxer(input);
+    const bool of_pictures = demuxer.ends_with(kPictureDemuxerSuffix) || demuxer == kGifDemuxer;
+    if (!of_pictures && !NamesStillImage(input)) return false;
+    const Demuxer::Opened opened = Demuxer::Open(Borrowed(input));
+    return opened.demuxer && OnlyPictures(*opened.demuxer) && HoldsOnePacket(*opened.demuxer);
+}
 
 StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name) {
     still::HeaderReader reader(input);
-    const std::optional<StillFacts> facts = still::FactsOf(reader, name);
+    std::optional<StillFacts> facts = still::FactsOf(reader, name);
     // A header that breaks off, or says what its format cannot hold, is one of a file cut short or damaged.
     if (!facts) {
         const bool known = still::FormatOf(reader, name).has_value();
-        return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
+        if (!known) facts = DecodedFacts(input);
+        if (!facts) return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
     }
     if (facts->width <= 0 || facts->height <= 0 || facts->width > kLargestSide ||
         facts->height > kLargestSide || facts->depth <= 0) {
@@ -111,6 +215,12 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
 
 MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, std::int32_t cover_height) {
     ffmpeg::OwnLibraryLog();
+    if (facts_.format == StillFormat::Decoded) {
+        Picture picture;
+        if (const MediaStatus decoded = DecodeByDemuxer(*input_, picture); decoded != MediaStatus::Ok)
+            return decoded;
+        return ToPixels(picture, pixels);
+    }
     const AVCodec* decoder = avcodec_find_decoder(CodecOf(facts_.format));
     if (decoder == nullptr) return MediaStatus::NoDecoder;
     StillCodec codec;
@@ -129,6 +239,10 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
     Picture picture;
     TakePicture(codec.frame.get(), StreamClock{}, picture);
     if (picture.IsEmpty()) return MediaStatus::OutOfMemory;
+    return ToPixels(picture, pixels);
+}
+
+MediaStatus StillPicture::ToPixels(const Picture& picture, StillPixels& pixels) const {
     StillPixels decoded;
     decoded.width = picture.Width();
     decoded.height = picture.Height();

@@ -10,8 +10,11 @@
 namespace platform::media {
 
 class MediaInput;
+class Picture;
 
-enum class StillFormat : std::int32_t { Bmp, Png, Jpeg, Tiff, Gif, Tga, Psd };
+/// `Decoded` is a picture of another format that the library's demuxers read as one picture: WebP, JPEG 2000
+/// and the like, whatever the file is called.
+enum class StillFormat : std::int32_t { Bmp, Png, Jpeg, Tiff, Gif, Tga, Psd, Decoded };
 
 /// How a picture's stored rows and columns stand to the upright picture, as EXIF and TIFF number it: 1 is
 /// upright, 2 to 4 are mirrored or turned half round, 5 to 8 have rows and columns swapped.
@@ -56,9 +59,16 @@ struct StillPixels {
     std::vector<std::uint8_t> bgra;
 };
 
+/// Whether the library's demuxers read `input` as one picture of an image format, and not as a film or sound:
+/// through a demuxer of pictures, which knows a format by its first bytes, giving one picture; or, as an AVIF
+/// file, through a container whose file type names a still image, of one stream of one picture. A film of
+/// one picture is none.
+bool IsOnePicture(MediaInput& input);
+
 /// One still file: BMP, PNG, JPEG, TIFF and GIF known by their content, TGA, which has no signature, by
-/// a name ending in ".tga", and PSD, of which the merged picture is read. Only the first picture of a file
-/// that holds several is read. A camera's JPEG, PNG or TIFF that says how it was held is turned upright.
+/// a name ending in ".tga", PSD, of which the merged picture is read, and any other that `IsOnePicture`
+/// holds. Only the first picture of a file that holds several is read. A camera's JPEG, PNG or TIFF that says
+/// how it was held is turned upright.
 class StillPicture {
 public:
     struct Opened;
@@ -75,6 +85,9 @@ public:
 
 private:
     StillPicture(MediaInput& input, const StillFacts& facts) : input_(&input), facts_(facts) {}
+
+    /// The decoded picture in memory, upright.
+    MediaStatus ToPixels(const Picture& picture, StillPixels& pixels) const;
 
     MediaInput* input_;
     StillFacts facts_;

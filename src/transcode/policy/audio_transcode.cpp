@@ -250,20 +250,32 @@ constexpr std::string_view kAC3Codec = "ac3";
 // A DVD's AC-3 is sampled at this rate alone.
 constexpr std::uint32_t kDiscSoundRate = 48'000;
 
-/// The number by which the decoders know the sound among its file's streams.
-std::uint32_t SoundNumber(const DVDStream& source) {
+/// The sound among its file's streams, as the decoders know it: by its container's ids in a program stream
+/// that the engine indexed, as the one stream of a file of AC-3 that the engine read, else by the number that
+/// the decoders gave it.
+platform::media::SoundChoice SoundChoiceOf(const DVDStream& source) {
+    if (const std::optional<AVDecoderUtilities::ContainerIds> ids =
+            AVDecoderUtilities::ContainerIdsOf(source))
+        return {0, ids->stream_id, ids->sub_stream_id};
+    if (source.ClassType() == Stream::eStreamClassAudioAC3) return {1};
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
-    return info.GetUniqueID() - info.GetDecoderIDOffset();
+    return {info.GetUniqueID() - info.GetDecoderIDOffset()};
+}
+
+/// Whether the sound is AC-3, as the engine's own readers class it, or as the platform decoders do, which
+/// give it a generic class with its format beside it.
+bool IsAC3(const DVDStream& source) {
+    const Stream::eStreamClassType type = source.ClassType();
+    return type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioAC3Map ||
+           (type == Stream::eStreamClassAudio && source.ExtraClassType() == Stream::eStreamClassAudioAC3);
 }
 
 }  // namespace
 
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
-    // What the engine's own readers read has a class of its format; what the platform decoders read, a
-    // generic one, with its format beside it. A chosen preset says how to encode the sound.
-    return source.IsAudio() && source.ClassType() == Stream::eStreamClassAudio &&
-           source.ExtraClassType() == Stream::eStreamClassAudioAC3 &&
-           source.GetStreamInfo().GetSampleRate() == kDiscSoundRate && entry.GetTranscodePresetName().empty();
+    // A chosen preset says how to encode the sound.
+    return source.IsAudio() && IsAC3(source) && source.GetStreamInfo().GetSampleRate() == kDiscSoundRate &&
+           entry.GetTranscodePresetName().empty();
 }
 
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
@@ -273,7 +285,7 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
     universal_file_rt_stream output(destination,
                                     universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
     const platform::media::CopiedSound copied = platform::media::CopySoundPackets(
-        span.file.FullPath(), SoundNumber(source), kAC3Codec, start, end,
+        span.file.FullPath(), SoundChoiceOf(source), kAC3Codec, start, end,
         [&](std::span<const std::uint8_t> frame) {
             RequireWritten(output.write(frame));
             return tickler.IsCancelled() ? platform::media::MediaStatus::Failed

@@ -33,8 +33,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
                           const Tickler& tickler);
 
 /// Whether a sound of an entry that is encoded again by the automatic preset may go onto the disc as its
-/// container holds it, through `CopySoundStream`: AC-3 at 48 kHz of a container that the platform decoders
-/// read.
+/// container holds it, through `CopySoundStream`: AC-3 at 48 kHz, of whatever container.
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source);
 
 /// Copies the sound's AC-3 frames from `start` to `end` (seconds) as its container holds them into a file
