@@ -85,6 +85,7 @@ bench-ffmpeg: packages
 	$(SUMMARY_END)
 
 # A Video CD's add and build against the flushed remux, alone; VCD_MINUTES of film in place of a full disc's 80.
+# Then the pictures of ordinary films on a Video CD and a Super Video CD beside ffmpeg's, at the same rate.
 VCD_MINUTES ?= 80
 VCD_ROUNDS ?= 5
 VCD_KINDS ?= vcd

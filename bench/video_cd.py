@@ -9,6 +9,9 @@ project's `add` of the film and its build into a BIN and CUE pair may take no mo
 build of the project no more than the remux. Both sides are pinned to the same processors and run one after the
 other in each round; neither build may hold more than 100 MB of memory. The sources are encoded once and kept in
 the media folder; `--minutes` makes a shorter one, for a look that the machine's other work disturbs less.
+
+In the same run, the pictures of ordinary films on both discs against ffmpeg's at the same rate
+(`video_cd_pictures.py`).
 """
 
 import argparse
@@ -20,6 +23,7 @@ import sys
 from pathlib import Path
 
 import timing
+import video_cd_pictures
 
 IMAGE_LIMIT = 0.8
 FOLDER_LIMIT = 1.0
@@ -147,7 +151,12 @@ def main():
         kind = KINDS[name]
         film = film_of(arguments.media.resolve(), kind, arguments.minutes or kind.minutes)
         passed = measure(deduva, film, kind, arguments.rounds, arguments.processors, arguments.summary) and passed
-    sys.exit(0 if passed else 1)
+    lines, holds = video_cd_pictures.measure(deduva, arguments.media.resolve(), load)
+    print("\n".join(lines), flush=True)
+    if arguments.summary:
+        with open(arguments.summary, "a", encoding="utf-8") as figures:
+            figures.write("\n".join(lines) + "\n")
+    sys.exit(0 if passed and holds else 1)
 
 
 if __name__ == "__main__":

@@ -575,7 +575,8 @@ TEST_F(VideoCDTrack, EveryPictureOfAShortClipIsBroughtBeforeItIsDue) {
 
 // A Video CD at 29.97 pictures a second gives each picture 4,797 bytes, and pictures of heavy grain take 7 to
 // 10 KB even at the coarsest quantiser, 1.7 Mbit/s in all: such a film is still encoded within the disc's
-// rate and buffer, and its disc builds and plays.
+// rate and buffer, and its disc builds and plays. Measured over its pictures' length alone, the stream may
+// lie above the rate by the bits that its buffer held before the first was due.
 TEST_F(CommandTest, AVideoCDOfGrainThatTheCoarsestQuantiserCannotKeepStillBuilds) {
     CopyOfMedia(folder_, "grain.mp4",
                 "-f lavfi -i testsrc2=size=352x240:rate=30000/1001:d=6,noise=alls=100:allf=t+u "
@@ -588,7 +589,8 @@ TEST_F(CommandTest, AVideoCDOfGrainThatTheCoarsestQuantiserCannotKeepStillBuilds
     EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -f null - 2>&1"), "");
     const double seconds =
         std::stod(Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 track.mpg"));
-    EXPECT_LE(8.0 * PicturesOf(folder_ / "track.mpg", "mpeg1video").size() / seconds, 1'150'000 * 1.01);
+    EXPECT_LE(8.0 * PicturesOf(folder_ / "track.mpg", "mpeg1video").size() / seconds,
+              1'150'000 * 1.01 + 327'680 / seconds);
 }
 
 // However many titles `add` takes, the default menu leads to each of them: a menu holds 36 buttons, and more

@@ -91,7 +91,8 @@ TEST_F(StreamTranscoders, OnlyFilmRatesAreCodedWithPulldown) {
 }
 
 // The disc's rules also check the mean rate measured over the stream, which a Video CD's constant rate may
-// pass by 0.14 %, however short the stream.
+// pass by 0.14 %, however short the stream. A constant rate leaves no more to padding than the quarter of its
+// buffer that it starts short of full, to within a thousandth.
 TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
     const struct {
         const char* preset;
@@ -132,7 +133,7 @@ TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
         EXPECT_THAT(violations, testing::IsEmpty());
         if (c.constant_rate) {
             EXPECT_GE(result.GetStream(last).GetStreamInfo().GetBitRate(),
-                      kVideoCDRate - kVideoCDBuffer * 3 / 4 / c.seconds);
+                      kVideoCDRate * 0.999 - kVideoCDBuffer / 4 / c.seconds);
         }
     }
 }

@@ -17,7 +17,7 @@ namespace platform::encoding {
 // The buffer's level when the first picture leaves it.
 inline std::int64_t StartBits(const VideoSettings& settings) {
     if (settings.start_bits > 0) return std::min(settings.start_bits, settings.vbv_bits);
-    return settings.constant_rate ? settings.vbv_bits / 4 : settings.vbv_bits;
+    return settings.constant_rate ? settings.vbv_bits * 3 / 4 : settings.vbv_bits;
 }
 
 // Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is

@@ -59,9 +59,10 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
     if (settings.constant_rate) {
         context.rc_max_rate = context.rc_min_rate = settings.mean_rate;
         // Over a length T a constant-rate stream holds the rate plus (buffer at the start - buffer at the
-        // end) / T. The codec's buffer control leaves the buffer more than a quarter full, even a second
-        // in, so a stream that starts a quarter full keeps its rate at any length; one that starts full
-        // spends the whole buffer on top of it, 0.8 % over ten seconds of Video CD and 7 % over two.
+        // end) / T, and is sent over T and the time its buffer takes to fill to its start. It starts three
+        // quarters full, as the codec's own streams do: the packs fill a Video CD's buffer before its first
+        // picture is due, and the pictures may spend what they bring. A stream that started a quarter full
+        // would end fuller than it started, and leave up to 3 % of a short film's rate to padding.
     } else {
         context.rc_max_rate = settings.max_rate;
         // The codec's minimum rate is a floor under every picture, and its buffer control takes a full

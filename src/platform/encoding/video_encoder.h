@@ -52,7 +52,7 @@ struct VideoSettings {
     std::int64_t min_rate = 0;
     std::int64_t vbv_bits = 1'835'008;
     /// The buffer's level when the first picture leaves it, which the codec plans the pictures from; 0 for
-    /// its own: a quarter of the buffer for a constant rate, the whole buffer for a variable one.
+    /// its own: three quarters of the buffer for a constant rate, the whole buffer for a variable one.
     std::int64_t start_bits = 0;
     int slice_threads = 1;
     /// Codes each picture on a thread of the encoder's own while the caller's thread converts the next one.

@@ -129,11 +129,11 @@ TEST(VideoEncodingService, AnEncoderDroppedBeforeItsEndStopsItsCodingThread) {
 }
 
 // The buffer of a constant-rate stream, which fills at the rate between pictures up to its size: the least it
-// holds once a picture of `sizes` has left it, starting a quarter full.
+// holds once a picture of `sizes` has left it, starting three quarters full.
 double LeastInTheBuffer(const VideoSettings& settings, const std::vector<std::size_t>& sizes) {
     const double per_picture =
         static_cast<double>(settings.mean_rate) * settings.rate.denominator / settings.rate.numerator;
-    double level = static_cast<double>(settings.vbv_bits) / 4, least = level;
+    double level = static_cast<double>(settings.vbv_bits) * 3 / 4, least = level;
     for (const std::size_t bytes : sizes) {
         level -= 8.0 * static_cast<double>(bytes);
         least = std::min(least, level);
