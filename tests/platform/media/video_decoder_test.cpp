@@ -45,7 +45,7 @@ Picture DecodePicture(const std::string& path, int index, SentBytes sent = SentB
         EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
         if (take()) return picture;
     }
-    opened.decoder->Drain();
+    EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
     return take() ? picture : Picture();
 }
 
@@ -398,7 +398,7 @@ std::vector<double> PictureTimes(Demuxer& demuxer, const StreamFacts& stream) {
         EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
         take();
     }
-    opened.decoder->Drain();
+    EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
     take();
     return times;
 }
@@ -457,7 +457,7 @@ TEST(VideoDecoder, DatesThePicturesOfABareMPEG1StreamAsTheyAreShown) {
                 ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
                 take();
             }
-            opened.decoder->Drain();
+            EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
             take();
             ASSERT_EQ(times.size(), 25u);
             // The last picture, which the end of the stream brings out, has no packet after it to be dated
