@@ -20,7 +20,6 @@
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/errors/transport_status.h"
-#include "core/util/ascii.h"
 #include "core/util/path_strings.h"
 #include "decoders/graph/status.h"
 #include "devices/commands/status_text.h"
@@ -118,14 +117,7 @@ std::string TextOf(const QK_X& error) {
     }
     // An error whose text is its detail, as a transcode's are, says it once.
     const std::string& detail = error.GetAdditionalEnglishText();
-    if (detail.empty() || text.ends_with(detail)) return text;
-    // After a whole sentence, the detail is one of its own.
-    if (text.ends_with('.')) {
-        std::string sentence = detail;
-        sentence.front() = ascii::ToUpper(sentence.front());
-        return text + " " + sentence + (sentence.ends_with('.') ? "" : ".");
-    }
-    return text + ": " + detail;
+    return detail.empty() || text.ends_with(detail) ? text : text + ": " + detail;
 }
 
 constexpr std::string_view kEmptyName = "Node name is empty";

@@ -304,12 +304,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
         {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
         {"ntsc.mpg wide.wav",
-         "/wide.wav: Only 16-bit & 24-bit wav streams are supported. Its header gives 40 bits a sample "
+         "/wide.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 40 bits a sample "
          "(field "
-         "wBitsPerSample).\n"},
+         "wBitsPerSample)\n"},
         {"ntsc.mpg none.wav",
-         "/none.wav: Only 16-bit & 24-bit wav streams are supported. Its header gives 0 bits a sample (field "
-         "wBitsPerSample).\n"},
+         "/none.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 0 bits a sample "
+         "(field "
+         "wBitsPerSample)\n"},
         {"wide.png", "/wide.png: " + kStillLimit +
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +
