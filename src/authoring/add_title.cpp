@@ -163,7 +163,12 @@ void RequireRoomForAudio(const ZREditor& project, const TitleMedia& media) {
 /// as short as the user likes.
 void RequireChapterLimits(const ZREditor& project, const SourceStream& video, const ChapterStarts& starts) {
     if (!IsCDProject(project)) {
-        if (starts.size() > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
+        if (starts.size() > dvd_limits::kProgramsInPGC) {
+            QK_X::Throw(msg::kTooManyChapterPoints, "the title would have " + std::to_string(starts.size()) +
+                                                        " chapters, where a DVD's title may have " +
+                                                        std::to_string(dvd_limits::kProgramsInPGC) +
+                                                        " at most");
+        }
         RequirePlayableChapters(video, starts);
         return;
     }
@@ -173,7 +178,11 @@ void RequireChapterLimits(const ZREditor& project, const SourceStream& video, co
         const PGCEditor pgc = project.GetPGC(i);
         if (pgc.IsMoviePGC()) entries += pgc.GetEPCount();
     }
-    if (entries > kEntriesOnVideoCD) QK_X::Throw(msg::kTooManyChapterPoints);
+    if (entries > kEntriesOnVideoCD) {
+        QK_X::Throw(msg::kTooManyChapterPoints, "the disc would have " + std::to_string(entries) +
+                                                    " entry points, where a Video CD may have " +
+                                                    std::to_string(kEntriesOnVideoCD) + " at most");
+    }
 }
 
 /// A build would fail on a chapter that is too short for one VOBU.

@@ -53,11 +53,14 @@ media::Picture FirstPicture(const FileSpec& file) {
     media::Packet packet;
     while (demuxer.demuxer->ReadPacket(packet) == media::MediaStatus::Ok) {
         if (packet.stream != video->index) continue;
-        decoder.decoder->Send(packet);
+        // A damaged packet costs its picture; the next may still give one.
+        const media::MediaStatus sent = decoder.decoder->Send(packet);
+        if (sent != media::MediaStatus::Ok && sent != media::MediaStatus::InvalidData) return {};
         if (decoder.decoder->Receive(picture) == media::MediaStatus::Ok) return picture;
     }
-    decoder.decoder->Drain();
-    if (decoder.decoder->Receive(picture) == media::MediaStatus::Ok) return picture;
+    if (decoder.decoder->Drain() == media::MediaStatus::Ok &&
+        decoder.decoder->Receive(picture) == media::MediaStatus::Ok)
+        return picture;
     return {};
 }
 

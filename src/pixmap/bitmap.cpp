@@ -133,8 +133,12 @@ std::unique_ptr<Bitmap> Bitmap::Over(std::int32_t width, std::int32_t height, st
 }
 
 GraphicsStatus Bitmap::Answer(GraphicsStatus status) const {
-    if (status != GraphicsStatus::Ok) last_status_ = status;
+    Keep(status);
     return status;
+}
+
+void Bitmap::Keep(GraphicsStatus status) const {
+    if (status != GraphicsStatus::Ok) last_status_ = status;
 }
 
 std::uint8_t* Bitmap::Line(std::int32_t y) const {
@@ -271,12 +275,12 @@ std::unique_ptr<Bitmap> Bitmap::Clone(const PiRect& area) const {
     PiRect inside = area;
     inside.ClipTo(GetBounds());
     if (area.IsEmpty() || inside != area) {
-        Answer(GraphicsStatus::InvalidParameter);
+        Keep(GraphicsStatus::InvalidParameter);
         return nullptr;
     }
     std::unique_ptr<Bitmap> clone = Create(area.width, area.height, format_);
     if (!clone) {
-        Answer(GraphicsStatus::OutOfMemory);
+        Keep(GraphicsStatus::OutOfMemory);
         return nullptr;
     }
     clone->palette_ = palette_;

@@ -40,7 +40,7 @@ bool HasAlphaChannel(BitmapFormat format);
 BitmapFormat FormatOfDepth(int depth);
 
 /// What a drawing call answers. Nothing that draws throws; the status says what went wrong.
-enum class GraphicsStatus : std::int32_t {
+enum class [[nodiscard]] GraphicsStatus : std::int32_t{
     Ok = 0,
     GenericError = 1,
     InvalidParameter = 2,
@@ -115,7 +115,9 @@ private:
     Bitmap(std::int32_t width, std::int32_t height, std::int32_t stride, BitmapFormat format,
            std::uint8_t* scan0, std::unique_ptr<std::uint8_t[]> memory);
 
+    /// Keeps `status` as the last, unless it is Ok, and answers it.
     GraphicsStatus Answer(GraphicsStatus status) const;
+    void Keep(GraphicsStatus status) const;
 
     std::int32_t width_;
     std::int32_t height_;

@@ -113,8 +113,12 @@ Graphics::Graphics(PIPixmap& target) : target_(target), clip_(target.GetBounds()
 Graphics::~Graphics() = default;
 
 GraphicsStatus Graphics::Record(GraphicsStatus status) {
-    if (status != GraphicsStatus::Ok) last_status_ = status;
+    Keep(status);
     return status;
+}
+
+void Graphics::Keep(GraphicsStatus status) {
+    if (status != GraphicsStatus::Ok) last_status_ = status;
 }
 
 void Graphics::SetClip(const PiRect& clip) {
@@ -142,7 +146,7 @@ void Graphics::ResetTransform() { scale_ = {1, 1}; }
 
 void Graphics::SetInterpolationMode(InterpolationMode mode) {
     if (mode < InterpolationMode::Default || mode > InterpolationMode::HighQualityBicubic) {
-        Record(GraphicsStatus::InvalidParameter);
+        Keep(GraphicsStatus::InvalidParameter);
         return;
     }
     interpolation_ = mode;
@@ -158,7 +162,10 @@ GraphicsStatus Graphics::Clear(std::uint32_t argb) {
     Bitmap* bitmap = memory != nullptr ? memory->GetBitmap() : nullptr;
     if (bitmap != nullptr && HasAlphaChannel(bitmap->GetFormat()) && target_.GetDepth() != 32) {
         for (std::int32_t y = clip_.Top(); y < clip_.Bottom(); ++y) {
-            for (std::int32_t x = clip_.Left(); x < clip_.Right(); ++x) bitmap->SetPixel(x, y, argb);
+            for (std::int32_t x = clip_.Left(); x < clip_.Right(); ++x) {
+                if (const GraphicsStatus set = bitmap->SetPixel(x, y, argb); set != GraphicsStatus::Ok)
+                    return Record(set);
+            }
         }
         return GraphicsStatus::Ok;
     }
@@ -234,7 +241,7 @@ GraphicsStatus Graphics::BlendRun(std::int32_t x, std::int32_t y, std::span<cons
 
 PIPixmap* Graphics::GetHDC() {
     if (device_out_) {
-        Record(GraphicsStatus::ObjectBusy);
+        Keep(GraphicsStatus::ObjectBusy);
         return nullptr;
     }
     device_out_ = true;

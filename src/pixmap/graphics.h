@@ -122,6 +122,8 @@ public:
     GraphicsStatus GetLastStatus() const { return last_status_; }
     /// Keeps `status` as the last one unless it is Ok, and answers it.
     GraphicsStatus Record(GraphicsStatus status);
+    /// Keeps `status` as the last, unless it is Ok, for a call that answers nothing.
+    void Keep(GraphicsStatus status);
 
     /// Replaces every pixel inside the clip by the colour, alpha included.
     GraphicsStatus Clear(std::uint32_t argb);

@@ -214,7 +214,7 @@ void WinPIPixmap::InitBitmap(const BitmapInfo& header, std::span<std::uint8_t> b
         std::unique_ptr<Bitmap> bitmap =
             Bitmap::Over(width, height, bottom_up ? -row_bytes : row_bytes, format, scan0);
         Require(bitmap != nullptr);
-        if (IsIndexedFormat(format)) bitmap->SetPalette(PaletteOf(header));
+        if (IsIndexedFormat(format)) ThrowIfFailed(bitmap->SetPalette(PaletteOf(header)));
         return bitmap;
     };
 
@@ -226,7 +226,7 @@ void WinPIPixmap::InitBitmap(const BitmapInfo& header, std::span<std::uint8_t> b
     const int depth = header.bit_count;
     WinPIPixmap made(kInBitmap, width, height, depth);
     if (bits.empty()) {
-        if (made.IsIndexed()) made.drawn_->bitmap->SetPalette(PaletteOf(header));
+        if (made.IsIndexed()) ThrowIfFailed(made.drawn_->bitmap->SetPalette(PaletteOf(header)));
     } else if (depth >= 24) {
         // Copied byte for byte, so that a fourth byte of alpha survives the way through a bitmap file.
         const std::unique_ptr<Bitmap> picture = over_bits();
@@ -293,8 +293,9 @@ bool WinPIPixmap::PixelsLocked() const { return drawn_ && drawn_->lock != nullpt
 
 void WinPIPixmap::UnlockPixels() const {
     if (!drawn_ || !drawn_->lock) return;
-    drawn_->bitmap->UnlockBits();
+    const GraphicsStatus unlocked = drawn_->bitmap->UnlockBits();
     drawn_->lock.reset();
+    ThrowIfFailed(unlocked);
 }
 
 std::uint8_t* WinPIPixmap::GetPixels() {
@@ -333,8 +334,10 @@ PixelColor WinPIPixmap::BitmapRGB(std::int32_t row, std::int32_t column) const {
 void WinPIPixmap::SetBitmapRGB(std::int32_t row, std::int32_t column, PixelColor color) {
     Bitmap* bitmap = drawn_->bitmap.get();
     if (bitmap == nullptr) return;
+    // A place outside the picture is no pixel of it, in either kind of bitmap.
     if (!IsIndexed()) {
-        bitmap->SetPixel(column, row, ArgbOf(color));
+        if (column >= 0 && column < GetWidth() && row >= 0 && row < GetHeight())
+            ThrowIfFailed(bitmap->SetPixel(column, row, ArgbOf(color)));
         return;
     }
     // An indexed bitmap takes the index of the nearest colour of its palette.
@@ -368,8 +371,7 @@ bool WinPIPixmap::SetBitmapColor(std::uint8_t index, PixelColor color) {
     if (index >= BitmapColorCount()) return false;
     std::vector<std::uint32_t> palette = drawn_->bitmap->GetPalette();
     palette[index] = ArgbOf(color);
-    drawn_->bitmap->SetPalette(std::move(palette));
-    return true;
+    return drawn_->bitmap->SetPalette(std::move(palette)) == GraphicsStatus::Ok;
 }
 
 void WinPIPixmap::StretchBitmap(const PIPixmap& source, const PiRect& to, const PiRect& from) {

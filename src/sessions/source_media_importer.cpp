@@ -195,7 +195,8 @@ constexpr KnownRefusal kKnownRefusals[] = {
     // has the code of any damaged one, and so is not told apart.
     {msg::kWavChannels.code, msg::kWavChannels},
     {msg::kWavSampleRate.code, msg::kWavSampleRate},
-    {msg::kWavSampleSize.code, msg::kWavSampleSize},
+    // The reader names the field of the bits a sample, and what it gives.
+    {msg::kWavSampleSize.code, {}},
     // Only a still reader that knows the picture's format says these of it.
     {msg::kDamagedPicture.code, {}},
     {msg::kPictWithoutPixels.code, {}},

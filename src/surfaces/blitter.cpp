@@ -68,7 +68,8 @@ void WinBlitter::SetInterpolation(Graphics& graphics, BlitQuality quality) {
 }
 
 void WinPrimitives::Clear(WinSurface& surface, std::uint32_t argb) {
-    if (const SurfaceGraphics graphics(surface); graphics.get() != nullptr) graphics.get()->Clear(argb);
+    if (const SurfaceGraphics graphics(surface); graphics.get() != nullptr)
+        ThrowIfFailed(graphics.get()->Clear(argb));
 }
 
 }  // namespace DidedSurface

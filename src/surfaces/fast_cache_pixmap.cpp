@@ -58,7 +58,7 @@ WinFastCachePixmap::WinFastCachePixmap(Bitmap* bitmap, WinPIPixmap* target) {
     std::unique_ptr<Bitmap> view = Bitmap::Over(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
                                                 bitmap->GetFormat(), bitmap->Line(0));
     if (!view) return;
-    view->SetPalette(bitmap->GetPalette());
+    if (IsIndexedFormat(view->GetFormat())) ThrowIfFailed(view->SetPalette(bitmap->GetPalette()));
     const WinPIPixmap source(kInBitmap, std::move(view));
     cached_ = CacheFor(source, source.GetBounds(), *target);
 }

@@ -282,10 +282,10 @@ void WinSurface::SetFromBitmap(Bitmap& bitmap, MemoryMode mode) {
     try {
         SetUp(bitmap.GetWidth(), bitmap.GetHeight(), format, {lowest, size}, bitmap.GetStride(), mode);
     } catch (...) {
-        if (locked) bitmap.UnlockBits();
+        if (locked) ThrowIfFailed(bitmap.UnlockBits());
         throw;
     }
-    if (locked) bitmap.UnlockBits();
+    if (locked) ThrowIfFailed(bitmap.UnlockBits());
 }
 
 }  // namespace DidedSurface

@@ -50,7 +50,7 @@ Window* Find(WindowHandle window) {
 }
 
 void FillClient(Window& window) {
-    if (window.client) Graphics(*window.client).Clear(window.options.background);
+    if (window.client) ThrowIfFailed(Graphics(*window.client).Clear(window.options.background));
 }
 
 void MakeClient(Window& window) {

@@ -191,6 +191,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav crowd.wav && printf '\\377\\177' | dd of=crowd.wav bs=1 seek=22 conv=notrunc "
         "2>/dev/null");
+    // WAVs whose header gives 40 and 0 bits a sample; a picture wider than any pixmap, and one taller, of
+    // fewer pixels than a still may have.
+    Shell(
+        "cp tone.wav wide.wav && printf '\\050\\000' | dd of=wide.wav bs=1 seek=34 conv=notrunc 2>/dev/null");
+    Shell(
+        "cp tone.wav none.wav && printf '\\000\\000' | dd of=none.wav bs=1 seek=34 conv=notrunc 2>/dev/null");
+    Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
+    Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
+    // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
+    // seconds, 100 besides the one at the start.
+    Shell(
+        "ffmpeg -loglevel error -f lavfi -i testsrc=s=320x240:r=25:d=2 -c:v libx264 -preset ultrafast "
+        "small.mkv");
+    std::string many_chapters = "small.mkv --chapters 0.015";
+    for (int chapter = 2; chapter <= 100; ++chapter) many_chapters += "," + std::to_string(chapter * 0.015);
     // Pictures of a format that only the engine's own reader reads: one of drawing commands alone, one whose
     // rows are damaged, and one cut short.
     // The size and frame of 32 x 32, version 2, its header, a clip, a painted rectangle and the end.
@@ -267,9 +282,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     repeated("short_groups.m2v", "ntsc", false, "12");
     Succeed("add film.zr ntsc.mpg");
 
-    const std::string kTooLarge =
-        "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most: its "
-        "header declares 16384 x 16384 pixels";
+    const std::string kStillLimit =
+        "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most";
+    const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
@@ -288,6 +303,22 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
         {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
+        {"ntsc.mpg wide.wav",
+         "/wide.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 40 bits a sample "
+         "(field "
+         "wBitsPerSample)\n"},
+        {"ntsc.mpg none.wav",
+         "/none.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 0 bits a sample "
+         "(field "
+         "wBitsPerSample)\n"},
+        {"wide.png", "/wide.png: " + kStillLimit +
+                         ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
+        {"tall.png", "/tall.png: " + kStillLimit +
+                         ": its header declares 1024 x 40000 pixels, where a side may have 32767 at most\n"},
+        {many_chapters,
+         "/small.mkv: Maximum number of chapter points reached: the title would have 101 chapters, where a "
+         "DVD's "
+         "title may have 99 at most\n"},
         {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
         {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
         {"cut.pict", "/cut.pict: The picture is damaged or cut short"},

@@ -70,8 +70,11 @@ protected:
     }
 };
 
+std::string GridTemplate(int slots);
+
 TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     WritePsd(folder_, "plain.psd", kWithoutButtons);
+    WritePsd(folder_, "hundred.psd", GridTemplate(100));
     WritePsd(folder_, "bare.psd", kWithoutBackground);
     {
         authoring::Project empty(FileSpec(folder_ / "empty.zr"), authoring::Project::IfMissing::Create);
@@ -92,6 +95,10 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
                   "/words.png: Not video, audio or a picture in a format that can be read");
     ExpectFailure("menu film.zr --background cut.png",
                   "/cut.png: The picture is damaged or cut short, and cannot be decoded");
+    ExpectFailure(
+        "menu film.zr hundred.psd",
+        "/hundred.psd: Invalid button number specified: button 37, where a menu may have 36 buttons at "
+        "most\n");
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
     SetProjectType(eProjectType::DVD);

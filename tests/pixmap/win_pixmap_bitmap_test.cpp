@@ -159,7 +159,7 @@ TEST_F(BitmapStorage, DrawsWithTheQualityAskedAndKeepsItsOwn) {
 
 TEST_F(BitmapStorage, LaysAPictureWithAlphaOverAnother) {
     WinPIPixmap background(kInBitmap, 2, 1, 24);
-    Graphics(background).Clear(0xFFAFAFAF);
+    ASSERT_EQ(Graphics(background).Clear(0xFFAFAFAF), GraphicsStatus::Ok);
     WinPIPixmap shade(kInBitmap, 2, 1, 32);
     {
         const PixLock lock(shade);

@@ -57,7 +57,7 @@ TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
     window.SetPaintCallback(
         [](void* context, WinPIPixmap& device) {
             ++static_cast<Painted*>(context)->calls;
-            Graphics(device).Clear(0xFF102030);
+            EXPECT_EQ(Graphics(device).Clear(0xFF102030), GraphicsStatus::Ok);
         },
         &painted);
     Invalidate(window.GetHandle());
@@ -75,7 +75,7 @@ TEST(AVWindow, ANonExistentParentMakesNoWindow) {
 TEST(WindowSystem, AHostsWindowPaintsItsBackgroundAndTakesItsChildrenWithIt) {
     const WindowHandle host = NewWindow({.rect = PiRect({0, 0}, {4, 4}), .background = 0xFF405060});
     const WindowHandle child = NewWindow({.parent = host, .rect = PiRect({1, 1}, {2, 2})});
-    Graphics(*GetClientPixmap(host)).Clear(0xFF000000);
+    ASSERT_EQ(Graphics(*GetClientPixmap(host)).Clear(0xFF000000), GraphicsStatus::Ok);
     Invalidate(host);
     Update(host);
     EXPECT_EQ(GetClientPixmap(host)->GetRGB(0, 0), (PixelColor{0x40, 0x50, 0x60}));

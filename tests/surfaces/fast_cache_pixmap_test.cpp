@@ -33,7 +33,7 @@ TEST(FastCachePixmap, KeepsAlphaAndReportsWhatItCouldNotMake) {
         shade.SetRGBA(0, 0, {0, 0, 0, 164});
     }
     WinPIPixmap grey(kInBitmap, 2, 1, 24);
-    Graphics(grey).Clear(0xFFAFAFAF);
+    ASSERT_EQ(Graphics(grey).Clear(0xFFAFAFAF), GraphicsStatus::Ok);
     WinFastCachePixmap(shade.GetBitmap(), &grey).Draw(&grey, {0, 0});
     EXPECT_EQ(grey.GetRGB(0, 0), (PixelColor{62, 62, 62}));
     EXPECT_EQ(grey.GetRGB(0, 1), (PixelColor{175, 175, 175}));

@@ -38,7 +38,7 @@ private:
         if (token.kind == Token::Kind::Literal) {
             return std::make_unique<AVTreeLeaf>(std::move(name), std::move(token.value), token.format);
         }
-        if (token.kind == Token::Kind::Malformed) Fail("bad token", "its text holds a malformed escape");
+        if (token.kind == Token::Kind::Malformed) Fail("bad token", token.text);
         if (token.kind == Token::Kind::End) Fail("unexpected EOF", "the file ends where its value belongs");
         if (!token.Is('{') && !token.Is('[')) {
             throw TextFormError("Urecognized node at line " + std::to_string(scanner_.Line()),

@@ -22,7 +22,9 @@ Token Literal(AVTreeNode::Value value, Format format = Format::Plain) {
     return {.kind = Token::Kind::Literal, .value = std::move(value), .format = format};
 }
 
-Token Malformed() { return {.kind = Token::Kind::Malformed}; }
+Token Malformed(std::string fault = "its text holds a malformed escape") {
+    return {.kind = Token::Kind::Malformed, .text = std::move(fault)};
+}
 
 // Digits beyond 64 bits fall off the top.
 std::uint64_t Wrapped(std::string_view digits, unsigned base) {
@@ -129,6 +131,15 @@ Token TextScanner::ScanDecimal(char first) {
     if (first == '.' || TakeIf('.')) {
         TakeRun(text += '.', ascii::IsDigit);
     } else if (first != '-') {
+        // Doubles are written with a point before any exponent: digits and an exponent alone are no number
+        // of a project file.
+        if (Peek() == 'e' || Peek() == 'E') {
+            text += *Take();
+            if (Peek() == '+' || Peek() == '-') text += *Take();
+            TakeRun(text, ascii::IsDigit);
+            return Malformed("the number " + text +
+                             " has an exponent without a point, which no project file holds");
+        }
         return TakeIf('U') && TakeIf('L') && TakeIf('L') ? Literal(Wrapped(text, 10))
                                                          : Literal(Saturated(text));
     }

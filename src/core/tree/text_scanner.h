@@ -13,7 +13,7 @@ public:
         enum class Kind { End, Malformed, Symbol, Identifier, Literal };
 
         Kind kind = Kind::End;
-        std::string text;         ///< Of a symbol or an identifier.
+        std::string text;         ///< Of a symbol or an identifier; what is wrong with a malformed one.
         AVTreeNode::Value value;  ///< Of a literal.
         AVTreeNode::Format format = AVTreeNode::Format::Plain;
 

@@ -96,7 +96,8 @@ Status AudioDecoderFilter::Take(const MediaSample& sample, const Pin& upstream) 
 
 Status AudioDecoderFilter::Finish() {
     if (!decoder_) return kOk;
-    decoder_->Drain();
+    // The sound that the decoder holds back would be lost unseen.
+    if (decoder_->Drain() != MediaStatus::Ok) return kFail;
     return TakeBlocks();
 }
 
@@ -199,10 +200,10 @@ void AcmWrapper::OutputConnected(const MediaType& type) {
 void AcmWrapper::StartSegment(ReferenceTime /*start*/, ReferenceTime /*stop*/) { Reset(); }
 
 void AcmWrapper::Reset() {
-    if (converter_) {
-        std::vector<std::uint8_t> forgotten;
-        converter_->Drain(forgotten);
-    }
+    // A converter that cannot give up what it holds of the last segment would mix it into the next: without
+    // one, the next sample fails.
+    std::vector<std::uint8_t> forgotten;
+    if (converter_ && converter_->Drain(forgotten) != MediaStatus::Ok) converter_.reset();
     first_start_.reset();
     frames_out_ = 0;
 }

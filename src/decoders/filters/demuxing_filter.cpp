@@ -170,11 +170,16 @@ DemuxingFilter::Segment DemuxingFilter::CurrentSegment() const {
     return {positions.format == TimeFormats::kByte, positions.start, positions.stop};
 }
 
-void DemuxingFilter::Position(const Segment& segment) {
-    if (segment.by_bytes) {
-        demuxer_->SeekToByte(segment.start);
-        return;
-    }
+MediaStatus DemuxingFilter::Position(const Segment& segment) {
+    // A demuxer that nothing has read yet stands at the start, where a segment from 0 begins whatever a
+    // seek there answers.
+    const bool at_start = demuxer_->IsUnread() && segment.start <= 0;
+    const MediaStatus moved = Seek(segment);
+    return at_start ? MediaStatus::Ok : moved;
+}
+
+MediaStatus DemuxingFilter::Seek(const Segment& segment) {
+    if (segment.by_bytes) return demuxer_->SeekToByte(segment.start);
     // The key frame that matters is the first connected video stream's, else the first connected sound's.
     std::int32_t stream = -1;
     for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
@@ -183,13 +188,13 @@ void DemuxingFilter::Position(const Segment& segment) {
                 stream = pin->StreamIndex();
         }
     }
-    demuxer_->SeekToTime(ToSeconds(segment.start), stream);
+    return demuxer_->SeekToTime(ToSeconds(segment.start), stream);
 }
 
 void DemuxingFilter::Stream(std::stop_token stop) {
     if (!demuxer_) return;
     const Segment segment = CurrentSegment();
-    Position(segment);
+    const MediaStatus positioned = Position(segment);
     std::vector<OutputPin*> by_stream(demuxer_->Streams().size(), nullptr);
     for (OutputPin* pin : outputs_) {
         pin->ended = !pin->IsConnected();
@@ -205,9 +210,15 @@ void DemuxingFilter::Stream(std::stop_token stop) {
                              [](const OutputPin* pin) { return !pin->ended; });
     };
 
+    // Packets from wherever a failed seek left the demuxer would be the wrong part of the medium: the graph
+    // hears of it as of a failed read, and the streams end.
+    if (positioned != MediaStatus::Ok) {
+        if (FilterGraph* graph = Graph())
+            graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(positioned), 0);
+    }
     Packet packet;
     int damaged_in_a_row = 0;
-    while (!stop.stop_requested() && open_pins() > 0) {
+    while (positioned == MediaStatus::Ok && !stop.stop_requested() && open_pins() > 0) {
         const MediaStatus read = demuxer_->ReadPacket(packet);
         if (read == MediaStatus::EndOfStream) break;
         if (read != MediaStatus::Ok) {

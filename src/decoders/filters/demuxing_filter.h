@@ -58,7 +58,9 @@ private:
     struct Segment;
 
     Segment CurrentSegment() const;
-    void Position(const Segment& segment);
+    /// Moves the demuxer to where `segment` starts.
+    platform::media::MediaStatus Position(const Segment& segment);
+    platform::media::MediaStatus Seek(const Segment& segment);
     bool CanPosition() const override { return HasMedium(); }
     std::uint32_t Capabilities() const override;
     /// Media time of a position in `format`, or bytes for `TimeFormats::kByte`.

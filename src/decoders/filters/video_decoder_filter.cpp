@@ -148,7 +148,8 @@ Status VideoDecoderFilter::Take(const MediaSample& sample, const Pin& upstream) 
 
 Status VideoDecoderFilter::Finish() {
     if (!decoder_) return kOk;
-    decoder_->Drain();
+    // The pictures that the decoder holds back would be lost unseen.
+    if (decoder_->Drain() != MediaStatus::Ok) return kFail;
     if (const Status taken = TakePictures(); Failed(taken)) return taken;
     Status shown = kOk;
     if (held_ && (!bounded_ || held_->start < segment_stop_)) shown = Show(*held_);

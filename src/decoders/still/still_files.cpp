@@ -1,5 +1,6 @@
 #include "decoders/still/still_files.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "core/util/string_utils.h"
 #include "decoders/media_info.h"
 #include "decoders/still/psd_parse.h"
+#include "pixmap/packed_dib.h"
 #include "pixmap/stretch.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/media/media_input.h"
@@ -75,6 +77,14 @@ OpenedFile OpenFile(const std::string& path) {
     file.input = std::move(opened.value);
     auto still = platform::media::StillPicture::Open(*file.input, path);
     if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
+    // Within the pixels that a still may have, a picture may still be wider or taller than a pixmap can be.
+    if (still.status == MediaStatus::Ok &&
+        std::max(still.width, still.height) > PackedDibUtils::kLargestExtent) {
+        QK_X::Throw(msg::kPictureTooLarge, "its header declares " + std::to_string(still.width) + " x " +
+                                               std::to_string(still.height) +
+                                               " pixels, where a side may have " +
+                                               std::to_string(PackedDibUtils::kLargestExtent) + " at most");
+    }
     if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
     return file;
 }

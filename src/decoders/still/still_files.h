@@ -6,13 +6,13 @@
 
 #include "core/util/geometry.h"
 #include "decoders/media_info.h"
+#include "platform/media/status.h"
 
 class WinPIPixmap;
 
 namespace platform::media {
 class StillPicture;
 struct StillPixels;
-enum class MediaStatus : std::int32_t;
 }  // namespace platform::media
 
 /// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the

@@ -67,9 +67,9 @@ Status ClipStream::OpenMedium(const std::string& path, StreamKind kind) {
     return OpenDemuxer(path, kind, demuxer_, facts_);
 }
 
-void ClipStream::SeekTo(double seconds) {
-    if (demuxer_->SeekToTime(seconds, facts_->index) != MediaStatus::Ok)
-        demuxer_->SeekToTime(0.0, facts_->index);
+bool ClipStream::SeekTo(double seconds) {
+    return demuxer_->SeekToTime(seconds, facts_->index) == MediaStatus::Ok ||
+           demuxer_->SeekToTime(0.0, facts_->index) == MediaStatus::Ok;
 }
 
 bool ClipStream::NextPacket(platform::media::Packet& packet) {
@@ -99,12 +99,14 @@ Status ClipPictures::Open(const std::string& path, std::unique_ptr<ClipPictures>
 }
 
 void ClipPictures::Seek(double seconds) {
-    SeekTo(seconds);
+    // A medium that can be moved nowhere, not even to its start, gives no pictures rather than the wrong
+    // ones.
+    const bool moved = SeekTo(seconds);
     decoder_->Flush();
-    drained_ = false;
+    drained_ = !moved;
     current_.reset();
     next_time_ = 0.0;
-    next_ = Fetch();
+    next_ = moved ? Fetch() : std::nullopt;
     positioned_ = true;
 }
 
@@ -125,8 +127,8 @@ std::optional<ClipPictures::Timed> ClipPictures::Fetch() {
             // A damaged packet costs its picture, not the cut.
             if (sent != MediaStatus::Ok && sent != MediaStatus::InvalidData) return std::nullopt;
         } else {
-            decoder_->Drain();
             drained_ = true;
+            if (decoder_->Drain() != MediaStatus::Ok) return std::nullopt;
         }
     }
 }
@@ -159,14 +161,15 @@ Status ClipSound::Open(const std::string& path, std::int32_t sample_rate, std::u
 }
 
 void ClipSound::Seek(double seconds) {
-    SeekTo(std::max(0.0, seconds - kSoundRunIn));
+    const bool moved = SeekTo(std::max(0.0, seconds - kSoundRunIn));
     decoder_->Flush();
     // A fresh converter, so that nothing of the sound before the seek is mixed into what follows.
     converter_ = platform::media::AudioConverter::Open({sample_rate_, kChannels, kBits}).converter;
     position_ = seconds;
     aligned_ = false;
     drained_ = false;
-    ended_ = converter_ == nullptr;
+    // Nowhere to move to, not even the start: silence rather than the wrong sound.
+    ended_ = !moved || converter_ == nullptr;
     skip_bytes_ = 0;
     pending_.clear();
     consumed_ = 0;
@@ -179,6 +182,12 @@ void ClipSound::Append(const std::vector<std::uint8_t>& converted) {
 }
 
 bool ClipSound::Pull() {
+    // The sound ends with what the converter still holds.
+    const auto end = [&] {
+        std::vector<std::uint8_t> rest;
+        if (converter_->Drain(rest) == MediaStatus::Ok) Append(rest);
+        return false;
+    };
     for (;;) {
         platform::media::AudioBlock block;
         const MediaStatus received = decoder_->Receive(block);
@@ -198,19 +207,15 @@ bool ClipSound::Pull() {
             Append(converted);
             return true;
         }
-        if (received != MediaStatus::NeedsInput || drained_) {
-            std::vector<std::uint8_t> rest;
-            converter_->Drain(rest);
-            Append(rest);
-            return false;
-        }
+        if (received != MediaStatus::NeedsInput || drained_) return end();
         platform::media::Packet packet;
         if (NextPacket(packet)) {
             const MediaStatus sent = decoder_->Send(packet);
             if (sent != MediaStatus::Ok && sent != MediaStatus::InvalidData) drained_ = true;
         } else {
-            decoder_->Drain();
             drained_ = true;
+            // Without the end told, the decoder gives up nothing that it holds: the sound ends here.
+            if (decoder_->Drain() != MediaStatus::Ok) return end();
         }
     }
 }

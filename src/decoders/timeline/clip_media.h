@@ -38,8 +38,9 @@ protected:
 
     Status OpenMedium(const std::string& path, platform::media::StreamKind kind);
     const platform::media::StreamFacts& Facts() const { return *facts_; }
-    /// Moves to the key frame at or before `seconds`, or to the start when the medium cannot seek there.
-    void SeekTo(double seconds);
+    /// Moves to the key frame at or before `seconds`, or to the start when the medium cannot seek there;
+    /// false where it can do neither.
+    bool SeekTo(double seconds);
     /// The next packet of the stream; false at the end of the medium, or where it cannot be read on.
     bool NextPacket(platform::media::Packet& packet);
 

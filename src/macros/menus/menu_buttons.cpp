@@ -1,5 +1,7 @@
 #include "macros/menus/menu_buttons.h"
 
+#include <string>
+
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
 #include "model/menus/model/menu_editor.h"
@@ -36,7 +38,11 @@ void LinkMenuItemToEntryPoint(const MenuCore::MenuItemEditor& item, const PGCEdi
 
 void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer) {
     const std::uint32_t highest = menu.GetHighestButtonNumber();
-    if (highest >= kMostButtons) QK_X::Throw(msg::kInvalidButtonNumber);
+    if (highest >= kMostButtons) {
+        QK_X::Throw(msg::kInvalidButtonNumber, "button " + std::to_string(highest + 1) +
+                                                   ", where a menu may have " + std::to_string(kMostButtons) +
+                                                   " buttons at most");
+    }
     layer.SetButtonNumber(highest + 1);
 }
 

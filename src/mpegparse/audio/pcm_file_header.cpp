@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "core/errors/qk_x.h"
 #include "core/errors/wav_messages.h"
@@ -87,7 +88,10 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
     if (word(kChannels) != 1 && word(kChannels) != 2) QK_X::Throw(msg::kWavChannels);
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
-    if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) QK_X::Throw(msg::kWavSampleSize);
+    if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
+        QK_X::Throw(msg::kWavSampleSize, "its header gives " + std::to_string(word(kBitsPerSample)) +
+                                             " bits a sample (field wBitsPerSample)");
+    }
     return {.sample_rate = static_cast<double>(rate),
             .bits_per_sample = word(kBitsPerSample),
             .channels = word(kChannels),

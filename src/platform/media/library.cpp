@@ -1,6 +1,7 @@
 #include "platform/media/library.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
@@ -10,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace platform::media {
@@ -113,7 +115,25 @@ MediaStatus SendToCodec(AVCodecContext* context, const Packet* packet, const Str
     return status == MediaStatus::NeedsInput ? MediaStatus::Failed : status;
 }
 
+namespace {
+
+// A stream may give a colour code that its standard reserves, such as any byte of an MPEG-2 sequence
+// display extension, which the decoder keeps as it stands. A code to which the library gives no name is
+// unspecified. It is read as a number: a value outside an enumeration cannot be read as one of it.
+template <typename Code>
+void KeepNamedCode(Code& code, int count, const char* (*name)(Code), Code unspecified) {
+    static_assert(sizeof(Code) == sizeof(int));
+    int number = 0;
+    std::memcpy(&number, &code, sizeof number);
+    if (number < 0 || number >= count || name(static_cast<Code>(number)) == nullptr) code = unspecified;
+}
+
+}  // namespace
+
 void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture) {
+    KeepNamedCode(frame->color_primaries, AVCOL_PRI_NB, av_color_primaries_name, AVCOL_PRI_UNSPECIFIED);
+    KeepNamedCode(frame->color_trc, AVCOL_TRC_NB, av_color_transfer_name, AVCOL_TRC_UNSPECIFIED);
+    KeepNamedCode(frame->colorspace, AVCOL_SPC_NB, av_color_space_name, AVCOL_SPC_UNSPECIFIED);
     ffmpeg::Frame owned(av_frame_alloc());
     if (owned == nullptr) {
         picture = Picture();

@@ -6,7 +6,7 @@ namespace platform::media {
 
 /// How an operation of the media layer ended. The layer never throws and never logs: callers turn these
 /// into their own errors.
-enum class MediaStatus : std::int32_t {
+enum class [[nodiscard]] MediaStatus : std::int32_t{
     Ok = 0,
     /// No more packets, pictures or samples.
     EndOfStream,

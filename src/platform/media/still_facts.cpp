@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/media/exif_tiff_facts.h"
 #include "platform/media/still_header_reader.h"
@@ -152,24 +153,28 @@ std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
     const auto bits = reader.Big(22, 2), mode = reader.Big(24, 2);
     if (!channels || !height || !width || !bits || !mode) return std::nullopt;
     StillFacts facts{StillFormat::Psd, std::int32_t(*width), std::int32_t(*height)};
-    const auto per_channel = std::int32_t(*bits);
+    // Both fields hold 16 bits, whose product an int need not hold.
+    std::int64_t depth = 0;
     switch (*mode) {
-        case kBitmap: facts.depth = 1; break;
-        case kIndexed: facts.depth = 8; break;
+        case kBitmap: depth = 1; break;
+        case kIndexed: depth = 8; break;
         case kGrey:
             facts.alpha = *channels >= 2;
-            facts.depth = per_channel * (facts.alpha ? 2 : 1);
+            depth = std::int64_t(*bits) * (facts.alpha ? 2 : 1);
             break;
         case kRgb:
             facts.alpha = *channels >= 4;
-            facts.depth = per_channel * (facts.alpha ? 4 : 3);
+            depth = std::int64_t(*bits) * (facts.alpha ? 4 : 3);
             break;
         case kCmyk:
             facts.alpha = *channels >= 5;
-            facts.depth = per_channel * (facts.alpha ? 5 : 4);
+            depth = std::int64_t(*bits) * (facts.alpha ? 5 : 4);
             break;
-        default: facts.depth = per_channel * std::int32_t(*channels); break;
+        default: depth = std::int64_t(*bits) * std::int64_t(*channels); break;
     }
+    // More bits a pixel than an int holds is a header that says what its format cannot hold.
+    if (depth > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    facts.depth = std::int32_t(depth);
     return facts;
 }
 }  // namespace

@@ -180,7 +180,10 @@ MediaStatus DecodeByDemuxer(MediaInput& input, Picture& picture) {
         if (const MediaStatus sent = decoder.decoder->Send(packet); sent != MediaStatus::Ok) return sent;
         if (decoder.decoder->Receive(picture) == MediaStatus::Ok) break;
     }
-    if (picture.IsEmpty() && decoder.decoder->Drain() == MediaStatus::Ok) decoder.decoder->Receive(picture);
+    // A picture held back comes when the decoder is told that no more packets come.
+    if (picture.IsEmpty() &&
+        (decoder.decoder->Drain() != MediaStatus::Ok || decoder.decoder->Receive(picture) != MediaStatus::Ok))
+        return MediaStatus::InvalidData;
     if (picture.IsEmpty() || errors.Any()) return MediaStatus::InvalidData;
     return MediaStatus::Ok;
 }

@@ -209,7 +209,7 @@ void PaintCoverage(Graphics& graphics, const platform::Coverage& coverage, const
             std::all_of(levels.begin(), levels.end(), [](std::uint8_t level) { return level == 255; })) {
             ReplaceRun(graphics, area.x, area.y + row, colors);
         } else {
-            graphics.BlendRun(area.x, area.y + row, colors, levels);
+            ThrowIfFailed(graphics.BlendRun(area.x, area.y + row, colors, levels));
         }
     }
 }

@@ -120,7 +120,7 @@ void DrawWithCurrent(const CompositorPixmapContext& context, const std::unique_p
     const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     if (!current) {
-        graphics->Record(GraphicsStatus::InvalidParameter);
+        graphics->Keep(GraphicsStatus::InvalidParameter);
         return;
     }
     drawing(*graphics, *current);
@@ -189,11 +189,13 @@ void RenderBotGDI::Flush(CompositorPixmapContext&) {}
 void RenderBotGDI::SetBlending(bool) {}
 
 void RenderBotGDI::Clear(CompositorPixmapContext& context, const PiColor& color) {
-    if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(ToGdiColor(color));
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics)
+        ThrowIfFailed(graphics->Clear(ToGdiColor(color)));
 }
 
 void RenderBotGDI::ClearToDefault(CompositorPixmapContext& context) {
-    if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(kOpaqueRed);
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics)
+        ThrowIfFailed(graphics->Clear(kOpaqueRed));
 }
 
 void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& line, float,
@@ -319,7 +321,7 @@ void RenderBotGDI::DrawTextOf(CompositorPixmapContext& context, std::u16string_v
         PaintCoverage(*graphics, laid_out->Outline(x, y, pen->width, raster), paint);
     }
     if (laid_out == nullptr || !gdi_brush_) {
-        graphics->Record(GraphicsStatus::InvalidParameter);
+        graphics->Keep(GraphicsStatus::InvalidParameter);
     } else {
         PaintCoverage(*graphics, laid_out->Fill(x, y, raster), *gdi_brush_);
     }

@@ -52,10 +52,10 @@ TEST(TextForm, AnyBytesAndDoublesSurvive) {
 }
 
 TEST(TextForm, StopsAfterTheNode) {
-    std::istringstream in("{a = 1}5e3");
+    std::istringstream in("{a = 1}5x3");
     EXPECT_TRUE(AVTreeNode::Create(in)->IsTree());
     EXPECT_EQ(TextOf(*AVTreeNode::Create(in)), "5");
-    EXPECT_EQ(in.get(), 'e');
+    EXPECT_EQ(in.get(), 'x');
 }
 
 TEST(TextForm, ReportsFaultsWithTheirLineAndFieldInTheUsersWords) {
@@ -74,7 +74,14 @@ TEST(TextForm, ReportsFaultsWithTheirLineAndFieldInTheUsersWords) {
         {"{ a = { b = 1;", "identifier required", "line 1, field a: the file ends inside it"},
         {"{ a = { b = 1; 2 } }", "identifier required", "line 1, field a: a field in braces has no name"},
         {"{ a 1 }", "equals sign required", "line 1, field a: no \"=\" follows its name"},
-        {"{ Cb = 1e5; }", "equals sign required", "line 1, field e5: no \"=\" follows its name"},
+        // Doubles are written with a point: an exponent after digits alone is refused by its field.
+        {"{ Cb = 1e5; }", "bad token",
+         "line 1, field Cb: the number 1e5 has an exponent without a point, which no project file holds"},
+        {"{ a = { Astrm = 1e-300 } }", "bad token",
+         "line 1, field a/Astrm: the number 1e-300 has an exponent without a point, which no project file "
+         "holds"},
+        {"{ a = [7, 2E+3] }", "bad token",
+         "line 1, field a: the number 2E+3 has an exponent without a point, which no project file holds"},
         {"{ a = [1 2] }", "comma expected",
          "line 1, field a: two entries of its list have no comma between them"},
         {"{ a = [1,\n]; }", "Urecognized node at line 1", "line 2, field a: its value is missing"},

@@ -38,21 +38,25 @@ void ReadWhatIsLeft(const std::vector<std::uint8_t>& bytes) {
     AudioBlock block;
     PictureConverter converter;
     std::vector<std::uint8_t> pixels(RowBytes(PixelLayout::Bgr24, 16) * 9);
+    // Any status may answer damage, but only one of the layer's own.
+    const auto answers = [](MediaStatus status) {
+        EXPECT_GE(static_cast<int>(status), static_cast<int>(MediaStatus::Ok));
+        EXPECT_LE(static_cast<int>(status), static_cast<int>(MediaStatus::Failed));
+    };
     for (int count = 0; count < kMostPackets && demuxer.ReadPacket(packet) == MediaStatus::Ok; ++count) {
         if (auto& decoder = pictures[packet.stream]) {
-            decoder->Send(packet);
-            while (decoder->Receive(picture) == MediaStatus::Ok) {
-                converter.Convert(picture, PixelLayout::Bgr24, 16, 9, pixels);
-            }
+            answers(decoder->Send(packet));
+            while (decoder->Receive(picture) == MediaStatus::Ok)
+                answers(converter.Convert(picture, PixelLayout::Bgr24, 16, 9, pixels));
         }
         if (auto& decoder = sounds[packet.stream]) {
-            decoder->Send(packet);
+            answers(decoder->Send(packet));
             while (decoder->Receive(block) == MediaStatus::Ok)
                 EXPECT_EQ(block.samples.size() % block.channels, 0u);
         }
     }
-    demuxer.SeekToTime(demuxer.Container().duration / 2);
-    demuxer.ReadPacket(packet);
+    answers(demuxer.SeekToTime(demuxer.Container().duration / 2));
+    answers(demuxer.ReadPacket(packet));
 }
 
 void ReadStillLeft(const std::vector<std::uint8_t>& bytes, const std::string& name) {

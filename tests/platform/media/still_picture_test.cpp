@@ -1,5 +1,6 @@
 #include "platform/media/still_picture.h"
 
+#include <array>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,18 @@ TEST(StillPicture, AnswersDamageWithAStatus) {
                                      test::Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}}) {
         const auto short_input = MediaInputOverBytes(bytes);
         EXPECT_NE(StillPicture::Open(*short_input, "x.tga").status, MediaStatus::Ok) << bytes.size();
+    }
+
+    // A PSD header whose channels and bits a channel multiply past what an int holds, in the colour modes
+    // that count every channel.
+    for (const auto& [channels, bits, mode] :
+         {std::array<std::uint16_t, 3>{65535, 46675, 9}, std::array<std::uint16_t, 3>{65535, 65535, 7},
+          std::array<std::uint16_t, 3>{40000, 60000, 8}}) {
+        test::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+        psd.insert(psd.end(), {std::uint8_t(channels >> 8), std::uint8_t(channels), 0, 0, 0, 8, 0, 0, 0, 8,
+                               std::uint8_t(bits >> 8), std::uint8_t(bits), 0, std::uint8_t(mode)});
+        const auto input = MediaInputOverBytes(psd);
+        EXPECT_EQ(StillPicture::Open(*input, "o.psd").status, MediaStatus::InvalidData) << channels;
     }
 }
 

@@ -45,7 +45,7 @@ Picture DecodePicture(const std::string& path, int index, SentBytes sent = SentB
         EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
         if (take()) return picture;
     }
-    opened.decoder->Drain();
+    EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
     return take() ? picture : Picture();
 }
 
@@ -341,6 +341,45 @@ TEST(PictureConverter, TurnsOtherMatricesColumnByColumn) {
     }
 }
 
+// An MPEG-2 sequence display extension may give any byte for a colour code; one that its standard reserves
+// (past every code ffmpeg knows, or in a gap between them) is read as unspecified, and the picture converts
+// as that of a stream that says so.
+TEST(PictureConverter, ReadsAReservedColourCodeAsUnspecified) {
+    const std::string path = test::CachedMedia(
+        "colour_470.m2v",
+        "-f lavfi -i testsrc=s=176x144:r=25:d=0.08 -c:v mpeg2video -color_primaries bt470bg "
+        "-color_trc gamma28 -colorspace bt470bg -f mpeg2video");
+    // The extension's identifier and its colour_description flag, then primaries, transfer and matrix.
+    constexpr std::uint8_t kExtension = 0xB5, kDisplay = 2, kUnspecified = 2;
+    const auto with_code = [&](const test::TempDir& folder, int field, std::uint8_t code) {
+        test::Bytes video = test::ReadFile(path);
+        int changed = 0;
+        for (std::size_t at = 0; at + 8 <= video.size(); ++at) {
+            if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != kExtension ||
+                video[at + 4] >> 4 != kDisplay || (video[at + 4] & 1) == 0)
+                continue;
+            video[at + 5 + std::size_t(field)] = code;
+            ++changed;
+        }
+        EXPECT_GT(changed, 0);
+        const std::string changed_path = folder / ("code" + std::to_string(code) + ".m2v");
+        test::WriteFile(changed_path, video);
+        return Converted(DecodePicture(changed_path, 1), PixelLayout::Bgra, 176, 144, RowOrder::TopDown);
+    };
+    const char* const kFields[] = {"primaries", "transfer", "matrix"};
+    for (int field = 0; field < 3; ++field) {
+        const test::TempDir folder;
+        const std::vector<std::uint8_t> unspecified = with_code(folder, field, kUnspecified);
+        for (const std::uint8_t code : {205, 255, 19}) {
+            SCOPED_TRACE(std::string(kFields[field]) + " " + std::to_string(code));
+            EXPECT_EQ(with_code(folder, field, code), unspecified);
+        }
+    }
+    // The changed byte is the one read: a matrix that the library names, BT.709's, changes the colours.
+    const test::TempDir folder;
+    EXPECT_NE(with_code(folder, 2, 1), with_code(folder, 2, kUnspecified));
+}
+
 }  // namespace
 
 // Times of the pictures that the decoder gives from where the demuxer stands.
@@ -359,7 +398,7 @@ std::vector<double> PictureTimes(Demuxer& demuxer, const StreamFacts& stream) {
         EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
         take();
     }
-    opened.decoder->Drain();
+    EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
     take();
     return times;
 }
@@ -418,7 +457,7 @@ TEST(VideoDecoder, DatesThePicturesOfABareMPEG1StreamAsTheyAreShown) {
                 ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
                 take();
             }
-            opened.decoder->Drain();
+            EXPECT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
             take();
             ASSERT_EQ(times.size(), 25u);
             // The last picture, which the end of the stream brings out, has no packet after it to be dated
