@@ -38,7 +38,7 @@ constexpr std::uint64_t kFieldMilliseconds = 20;
 constexpr std::uint64_t kSettleAfterCellStart = 3 * kFieldMilliseconds;
 /// Or after this much play without one.
 constexpr std::uint64_t kSettleWithoutCellStart = 2'000;
-constexpr std::int32_t kPictureWidth = 720;
+constexpr std::int32_t kPictureWidth = frame_size::kFullWidth;
 constexpr std::int32_t kNTSCLines = frame_size::kNTSCHeight;
 constexpr std::int32_t kPALLines = frame_size::kPALHeight;
 constexpr char kWindowName[] = "deduva play";

@@ -32,7 +32,7 @@ namespace {
 
 namespace media = platform::media;
 
-constexpr std::int32_t kFrameWidth = 720;
+constexpr std::int32_t kFrameWidth = frame_size::kFullWidth;
 constexpr std::int32_t kMostContrast = 15;
 
 /// The first picture of an MPEG still, or an empty one when the file holds none that decodes.

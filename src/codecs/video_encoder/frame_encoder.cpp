@@ -27,8 +27,12 @@ struct LegalSize {
 };
 
 constexpr LegalSize kLegalSizes[] = {
-    {720, 480, 576, false, true}, {480, 480, 576, false, true}, {704, 480, 576, true, true},
-    {352, 480, 576, true, false}, {352, 240, 288, true, false}, {176, 112, 144, true, false},
+    {frame_size::kFullWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, false, true},
+    {frame_size::kSVCDWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, false, true},
+    {frame_size::kCroppedWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, true, true},
+    {frame_size::kHalfWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, true, false},
+    {frame_size::kHalfWidth, frame_size::kHalfNTSCHeight, frame_size::kHalfPALHeight, true, false},
+    {176, 112, 144, true, false},
     {96, 64, 80, true, false},
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/media/frame_sizes.h"
+
 class FileSpec;
 class M2VFrameEncoder;
 class PIPixmap;
@@ -35,8 +37,8 @@ public:
     std::int32_t videoMode = k525Lines;
     std::int32_t aspect = k4By3;
     std::int32_t format = kMpeg2;
-    std::int32_t width = 720;
-    std::int32_t height = 480;
+    std::int32_t width = frame_size::kFullWidth;
+    std::int32_t height = frame_size::kNTSCHeight;
     bool progressive = false;
     std::int32_t quality = 1;   ///< From 1, the finest, to 31.
     std::uint32_t bitRate = 0;  ///< Bits per second; 0 leaves it to the encoder.

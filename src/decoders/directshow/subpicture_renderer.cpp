@@ -12,7 +12,7 @@ using namespace DirectShow;
 
 namespace {
 
-constexpr std::int32_t kNativeWidth = 720;
+constexpr std::int32_t kNativeWidth = frame_size::kFullWidth;
 std::atomic<std::int32_t> g_native_height = frame_size::kNTSCHeight;
 
 /// A colour word as a pixel: the colour kept, the DVD contrast of 0 to 15 made an alpha of 0 to 255.

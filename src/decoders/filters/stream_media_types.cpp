@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/media/frame_sizes.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/reference_time.h"
@@ -124,7 +125,7 @@ MediaType VideoType(const StreamFacts& facts) {
         info.sequenceHeader = facts.extra_data;
         type.format = ToFormatBlock(info);
     } else {
-        const bool high_definition = IsDv(facts) && facts.height > 576;
+        const bool high_definition = IsDv(facts) && facts.height > frame_size::kPALHeight;
         const std::uint32_t four_cc =
             IsDv(facts) ? FileOrderFourCC(high_definition ? "dvhd" : "dvsd") : VideoFourCC(facts);
         type.subtype = Guid::FromFourCC(four_cc);

@@ -5,6 +5,7 @@
 
 #include "core/errors/ifo_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 
 namespace {
 
@@ -30,8 +31,13 @@ constexpr std::uint32_t kOtherQuantizationCode = 15;
 using Size = std::pair<std::uint32_t, std::uint32_t>;
 
 // In these three, a value's index is its code.
-constexpr std::array<Size, 4> kSizesOf525Lines = {{{720, 480}, {704, 480}, {352, 480}, {352, 240}}};
-constexpr std::array<Size, 4> kSizesOf625Lines = {{{720, 576}, {704, 576}, {352, 576}, {352, 288}}};
+constexpr std::array<Size, 4> SizesOf(std::uint32_t lines) {
+    constexpr std::uint32_t kFull = frame_size::kFullWidth, kCropped = frame_size::kCroppedWidth;
+    constexpr std::uint32_t kHalf = frame_size::kHalfWidth;
+    return {{{kFull, lines}, {kCropped, lines}, {kHalf, lines}, {kHalf, lines / 2}}};
+}
+constexpr std::array<Size, 4> kSizesOf525Lines = SizesOf(frame_size::kNTSCHeight);
+constexpr std::array<Size, 4> kSizesOf625Lines = SizesOf(frame_size::kPALHeight);
 constexpr std::array<std::uint16_t, 3> kSampleSizes = {16, 20, 24};
 
 std::uint32_t CodeOf(const auto& values, const auto& value, std::uint32_t otherwise) {

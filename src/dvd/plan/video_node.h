@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/media/frame_sizes.h"
 #include "dvd/mux/time/time_code.h"
 #include "dvd/plan/nav_node.h"
 #include "dvd/plan/vobs_node.h"
@@ -26,8 +27,8 @@ struct DomainInfo {
     std::uint32_t CompressionType = 1;
     bool Line21Switch1 = false;
     bool Line21Switch2 = false;
-    std::uint16_t HorizontalResolution = 720;
-    std::uint16_t VerticalResolution = 480;
+    std::uint16_t HorizontalResolution = frame_size::kFullWidth;
+    std::uint16_t VerticalResolution = frame_size::kNTSCHeight;
     std::vector<DomainAudioAttributes> AudioAttributes;  ///< By stream number.
 
     /// The streams whose attributes have been recorded.

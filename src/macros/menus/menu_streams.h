@@ -20,7 +20,7 @@ class MenuEditor;
 namespace Deduva {
 
 /// A menu is drawn 720 pixels wide, in all the lines of the project's television system.
-inline constexpr std::int32_t kMenuWidth = 720;
+inline constexpr std::int32_t kMenuWidth = frame_size::kFullWidth;
 constexpr std::int32_t MenuHeight(bool ntsc) {
     return ntsc ? frame_size::kNTSCHeight : frame_size::kPALHeight;
 }

@@ -1,6 +1,7 @@
 #include "macros/transcoding/default_transcode_params.h"
 
 #include "core/media/audio_formats.h"
+#include "core/media/frame_sizes.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -35,10 +36,18 @@ constexpr AudioFormat kLinearPCM{eAudioSelector::PCM, kDVDSamplingRate, kLinearP
 constexpr AudioFormat kAC3{eAudioSelector::Dolby, kDVDSamplingRate, 384'000};
 constexpr AudioFormat kLayer2{eAudioSelector::MPEG, kCDSamplingRate, 224'000};
 
-constexpr DiscFormat kDVD{{eMPEGType::MPEG2, 720, 480, 576, 7'000'000}, kLinearPCM};
-constexpr DiscFormat kVideoRecording{{eMPEGType::MPEG2, 720, 480, 576, 8'000'000}, kAC3};
-constexpr DiscFormat kSVCD{{eMPEGType::MPEG2, 480, 480, 576, 2'300'000}, kLayer2};
-constexpr DiscFormat kVCD{{eMPEGType::MPEG1, 352, 240, 288, 1'100'000}, kLayer2};
+constexpr DiscFormat kDVD{
+    {eMPEGType::MPEG2, frame_size::kFullWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, 7'000'000},
+    kLinearPCM};
+constexpr DiscFormat kVideoRecording{
+    {eMPEGType::MPEG2, frame_size::kFullWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, 8'000'000},
+    kAC3};
+constexpr DiscFormat kSVCD{
+    {eMPEGType::MPEG2, frame_size::kSVCDWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, 2'300'000},
+    kLayer2};
+constexpr DiscFormat kVCD{{eMPEGType::MPEG1, frame_size::kHalfWidth, frame_size::kHalfNTSCHeight,
+                           frame_size::kHalfPALHeight, 1'100'000},
+                          kLayer2};
 
 const DiscFormat& FormatOf(const ZREditor& root) {
     switch (root.GetProjectType()) {

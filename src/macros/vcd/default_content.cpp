@@ -41,7 +41,7 @@ constexpr int kStillDepth = 32;
 
 constexpr char kDefaultMenuFile[] = "defaultvcdmenu.bmp";
 constexpr int kMenuDepth = 24;
-constexpr std::int32_t kMenuWidth = 720;
+constexpr std::int32_t kMenuWidth = frame_size::kFullWidth;
 /// The stream of an imported picture.
 constexpr std::uint32_t kPictureStream = 1;
 

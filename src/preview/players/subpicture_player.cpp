@@ -138,8 +138,9 @@ bool SPUStateMC::Update(double time) {
     }
     if (displayed || time < start_) return false;
     const std::int32_t lines = ntsc_ ? frame_size::kNTSCHeight : frame_size::kPALHeight;
-    if (pixmap_.GetWidth() != 720 || pixmap_.GetHeight() != lines || pixmap_.GetDepth() != 8)
-        pixmap_.Allocate(720, lines, 8, 4);
+    if (pixmap_.GetWidth() != frame_size::kFullWidth || pixmap_.GetHeight() != lines ||
+        pixmap_.GetDepth() != 8)
+        pixmap_.Allocate(frame_size::kFullWidth, lines, 8, 4);
     compiler_.RenderSubpicture(pixmap_, false);
     x_start = 0;
     y_start = 0;

@@ -42,7 +42,7 @@ constexpr std::uint32_t kStallWithoutBytes = 40'000;  ///< Ticks.
 constexpr std::int32_t kStalledTicksToEnd = 10;
 constexpr int kOverlayAttempts = 3;
 constexpr std::uint64_t kOverlayRetryMilliseconds = 1'000;
-constexpr std::int32_t kPictureWidth = 720;
+constexpr std::int32_t kPictureWidth = frame_size::kFullWidth;
 constexpr std::int32_t kPALLines = frame_size::kPALHeight;
 constexpr std::int32_t kNTSCLines = frame_size::kNTSCHeight;
 

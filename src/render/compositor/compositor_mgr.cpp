@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "pixmap/pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/renderers/compositor_pixmap_context.h"
@@ -76,7 +77,8 @@ MenuCompositor& CompositorMgr::FindCompositor(std::uint32_t id) {
 
 MenuCompositor& CompositorMgr::GetSharedCompositor() {
     if (shared_compositor_ != nullptr) return *shared_compositor_;
-    std::unique_ptr<PIPixmap> pixmap = MakeCompositorPixmap(720, 576, 0);
+    std::unique_ptr<PIPixmap> pixmap =
+        MakeCompositorPixmap(frame_size::kFullWidth, frame_size::kPALHeight, 0);
     if (!pixmap) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     MenuCompositor& compositor = FindCompositor(NewCompositor(kViewCompositor));
     CompositorPixmapContext& context = NewPixmapContext(std::move(pixmap));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/media/frame_sizes.h"
 #include "core/undo/notifier.h"
 #include "core/util/geometry.h"
 #include "model/menus/model/menu_editor.h"
@@ -225,8 +226,8 @@ private:
     bool needs_redraw_ = true;
     bool clears_held_ = false;
     bool clear_due_ = false;
-    std::uint32_t width_ = 720;
-    std::uint32_t height_ = 480;
+    std::uint32_t width_ = frame_size::kFullWidth;
+    std::uint32_t height_ = frame_size::kNTSCHeight;
     PiRect dirty_region_;
     long origin_x_ = 0;
     long origin_y_ = 0;

@@ -16,7 +16,7 @@
 namespace DidedCompositor {
 namespace {
 
-constexpr std::uint32_t kFrameWidth = 720;
+constexpr std::uint32_t kFrameWidth = frame_size::kFullWidth;
 constexpr std::uint32_t kNtscLines = frame_size::kNTSCHeight;
 constexpr std::uint32_t kPalLines = frame_size::kPALHeight;
 

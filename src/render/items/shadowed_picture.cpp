@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/values/picture_fit.h"
 #include "model/menus/values/shadow_editor.h"
@@ -354,7 +355,7 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
     WinPIPixmap canvas(kInBitmap, width, height, 24);
     // The bands beside a picture of another shape are black, as a television shows them.
     FillRows(canvas, {0, 0, 0});
-    if (frame_width == 704 && frame_height == height) {
+    if (frame_width == frame_size::kCroppedWidth && frame_height == height) {
         // A 704-wide frame keeps its pixels, centred between the bars of 8 pixels.
         canvas.StretchBits(*frame, PiRect(PiPoint{8, 0}, PiSize(frame_width, frame_height)),
                            frame->GetBounds());

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/media/frame_sizes.h"
 #include "transcode/encoder_library/identifiers.h"
 
 namespace Vidurer {
@@ -21,22 +22,12 @@ constexpr std::uint32_t kMaxBPictures = 2;
 constexpr std::uint32_t kMaxMpeg2Buffer = 1'835'008;
 constexpr std::uint32_t kMaxMpeg1Buffer = 376'832;
 
-struct FrameSize {
-    std::uint32_t width;
-    std::uint32_t height;
-};
-// The NTSC sizes; PAL has 576 and 288 lines for 480 and 240. 480 wide is the Super Video CD's.
-constexpr std::array<FrameSize, 5> kMpeg2Sizes = {
-    {{720, 480}, {704, 480}, {480, 480}, {352, 480}, {352, 240}}};
-
 constexpr std::array<std::uint32_t, 12> kDolbyRates = {64,  80,  96,  112, 128, 160,
                                                        192, 224, 256, 320, 384, 448};
 constexpr std::array<std::uint32_t, 14> kLayer2Rates = {32,  48,  56,  64,  80,  96,  112,
                                                         128, 160, 192, 224, 256, 320, 384};
 // 48 kHz, 16 bits, stereo.
 constexpr std::uint32_t kPCMRate = 1536;
-
-std::uint32_t PALLines(std::uint32_t ntsc_lines) { return ntsc_lines == 480 ? 576 : 288; }
 
 template <std::size_t N>
 bool Contains(const std::array<std::uint32_t, N>& values, std::uint32_t value) {
@@ -46,14 +37,13 @@ bool Contains(const std::array<std::uint32_t, N>& values, std::uint32_t value) {
 std::string CheckVideoShape(PresetVideo video, const PresetVideoSettings& v) {
     const bool pal = v.tv_system == 1;
     if (v.tv_system > 1) return "tv_system must be 0 (NTSC) or 1 (PAL)";
-    const bool listed = std::ranges::any_of(kMpeg2Sizes, [&](FrameSize size) {
-        return size.width == v.width && (pal ? PALLines(size.height) : size.height) == v.height;
-    });
-    if (!listed) return "size is no frame size of a disc";
-    if (video == PresetVideo::Mpeg1 && (v.width != 352 || v.height > 288))
+    if (!frame_size::IsDiscFrame(v.width, v.height, pal ? frame_size::kPALHeight : frame_size::kNTSCHeight))
+        return "size is no frame size of a disc";
+    if (video == PresetVideo::Mpeg1 &&
+        (v.width != frame_size::kHalfWidth || v.height > frame_size::kHalfPALHeight))
         return "MPEG-1 is 352 wide and SIF";
     if (v.aspect != 2 && v.aspect != 3) return "aspect must be 2 (4:3) or 3 (16:9)";
-    if (v.aspect == 3 && v.width == 352) return "352-wide video is 4:3";
+    if (v.aspect == 3 && v.width == frame_size::kHalfWidth) return "352-wide video is 4:3";
     const bool ntsc_rate = v.frame_rate == frame_rate_code::kFilm || v.frame_rate == frame_rate_code::kNTSC ||
                            v.frame_rate == frame_rate_code::kNTSCDropFrame;
     if (pal ? v.frame_rate != frame_rate_code::kPAL : !ntsc_rate) return "frame_rate does not fit tv_system";

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/media/frame_sizes.h"
+
 // Encoder presets: UTF-8 lines of `key = value`, with `#` comments, every key present once. A preset that
 // loads describes streams that a DVD, a Video CD or a Super Video CD may hold.
 namespace Vidurer {
@@ -14,8 +16,8 @@ enum class PresetAudio { None, DolbyDigital, MpegAudio, PCM };
 
 struct PresetVideoSettings {
     std::uint32_t tv_system = 0;  ///< 0 NTSC, 1 PAL.
-    std::uint32_t width = 720;
-    std::uint32_t height = 480;
+    std::uint32_t width = frame_size::kFullWidth;
+    std::uint32_t height = frame_size::kNTSCHeight;
     std::uint32_t aspect = 2;      ///< 2 for 4:3, 3 for 16:9.
     std::uint32_t frame_rate = 4;  ///< A `frame_rate_code`.
     bool progressive = false;

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "core/media/frame_sizes.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "platform/encoding/video_encoder.h"
 
@@ -34,8 +35,10 @@ constexpr std::uint32_t kBPictures = 13;
 constexpr std::uint32_t kCodecs[] = {0, 1};
 constexpr std::uint32_t kFrameRateCodes[] = {1, 3, 4};
 constexpr std::uint32_t kSystems[] = {1, 2};
-constexpr std::uint32_t kWidths[] = {352, 480, 704, 720};
-constexpr std::uint32_t kHeights[] = {240, 288, 480, 576};
+constexpr std::uint32_t kWidths[] = {frame_size::kHalfWidth, frame_size::kSVCDWidth,
+                                     frame_size::kCroppedWidth, frame_size::kFullWidth};
+constexpr std::uint32_t kHeights[] = {frame_size::kHalfNTSCHeight, frame_size::kHalfPALHeight,
+                                      frame_size::kNTSCHeight, frame_size::kPALHeight};
 constexpr std::uint32_t kAspects[] = {1, 2, 7, 11};
 constexpr std::uint32_t kGroupLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 constexpr std::uint32_t kBPictureCounts[] = {0, 1, 2};
@@ -65,8 +68,8 @@ constexpr Parameter kParameters[] = {
     {kBitrate, ParamKind::Continuous, 8'000'000, {}, kLeastBitrate, kMostBitrate},
     {kFrameRateCode, ParamKind::Specific, 4, kFrameRateCodes},
     {kSystem, ParamKind::Specific, 2, kSystems},
-    {kWidth, ParamKind::Specific, 720, kWidths},
-    {kHeight, ParamKind::Specific, 480, kHeights},
+    {kWidth, ParamKind::Specific, frame_size::kFullWidth, kWidths},
+    {kHeight, ParamKind::Specific, frame_size::kNTSCHeight, kHeights},
     {kAspect, ParamKind::Specific, 1, kAspects},
     {kGroupLength, ParamKind::Specific, 15, kGroupLengths},
     {kClosedGroups, ParamKind::Boolean, 1, kClosedGroupsOnly},

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -48,8 +49,15 @@ constexpr Row kParameters[] = {
     {3, S, Write::Always, {2, 1, 2, 1}},
     {0, S, Write::Always, {0, 0, 1, 1}},
     {106, B, Write::IfUsable, {1, 1, 0, 0}},
-    {4, S, Write::Always, {352, 352, 720, 720}},
-    {5, S, Write::Always, {240, 288, 480, 576}},
+    {4,
+     S,
+     Write::Always,
+     {frame_size::kHalfWidth, frame_size::kHalfWidth, frame_size::kFullWidth, frame_size::kFullWidth}},
+    {5,
+     S,
+     Write::Always,
+     {frame_size::kHalfNTSCHeight, frame_size::kHalfPALHeight, frame_size::kNTSCHeight,
+      frame_size::kPALHeight}},
     {10, S, Write::Always, {11, 7, 1, 1}},
     {1, C, Write::Always, {kVideoCDRate, kVideoCDRate, 8'000'000, 8'000'000}},
     {12, B, Write::Always, {1, 1, 1, 1}},
@@ -59,14 +67,28 @@ constexpr Row kParameters[] = {
     {150, S, Write::IfUsable, {4, 4, 4, 4}},
     {151, S, Write::IfUsable, {8, 8, 8, 8}},
     {201, C, Write::IfUsable, {0, 0, 0, 0}},
-    {300, S, Write::IfUsable, {352, 352, 720, 720}},
-    {301, S, Write::IfUsable, {240, 288, 480, 576}},
+    {300,
+     S,
+     Write::IfUsable,
+     {frame_size::kHalfWidth, frame_size::kHalfWidth, frame_size::kFullWidth, frame_size::kFullWidth}},
+    {301,
+     S,
+     Write::IfUsable,
+     {frame_size::kHalfNTSCHeight, frame_size::kHalfPALHeight, frame_size::kNTSCHeight,
+      frame_size::kPALHeight}},
     {152, S, Write::IfUsable, {1, 1, 1, 1}},
     {153, S, Write::IfUsable, {1, 1, 6, 5}},
     {154, S, Write::IfUsable, {1, 1, 6, 5}},
     {108, B, Write::IfUsable, {0, 0, 0, 0}},
-    {302, S, Write::IfUsable, {352, 352, 720, 720}},
-    {303, S, Write::IfUsable, {240, 288, 480, 576}},
+    {302,
+     S,
+     Write::IfUsable,
+     {frame_size::kHalfWidth, frame_size::kHalfWidth, frame_size::kFullWidth, frame_size::kFullWidth}},
+    {303,
+     S,
+     Write::IfUsable,
+     {frame_size::kHalfNTSCHeight, frame_size::kHalfPALHeight, frame_size::kNTSCHeight,
+      frame_size::kPALHeight}},
     {600, S, Write::IfUsable, {0, 0, 0, 0}},
     {602, S, Write::IfUsable, {0, 0, 0, 0}},
     // What a Video CD differs in from the rest.

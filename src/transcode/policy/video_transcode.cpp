@@ -8,6 +8,7 @@
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/encoder_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
 #include "decoders/av_decoders.h"
@@ -46,7 +47,7 @@ constexpr double kFieldRateTolerance = 0.01;
 constexpr std::int32_t kStillQualities = 31;
 constexpr double kStandardAspect = 4.0 / 3, kWideAspect = 16.0 / 9;
 /// The pixels of ITU-R BT.601 span a picture's display aspect with 704 of the frame's 720.
-constexpr double kItuActiveWidth = 704, kFrameWidth = 720;
+constexpr double kItuActiveWidth = frame_size::kCroppedWidth, kFrameWidth = frame_size::kFullWidth;
 
 /// Forgets the streams that an import answers: the caller finds its result in the session.
 void ImportVideo(const FileSpec& file, const DVDSession& result, Stream::eStreamClassType type,

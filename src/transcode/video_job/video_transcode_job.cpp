@@ -80,10 +80,10 @@ void M2VVidurerTranscoder::SetFormat(bool ntsc, bool mpeg2, std::uint32_t width,
 
 std::int32_t M2VVidurerTranscoder::Validate() const {
     const std::uint32_t lines = ntsc_ ? frame_size::kNTSCHeight : frame_size::kPALHeight;
-    const std::uint32_t half_lines = ntsc_ ? 240 : 288;
-    const bool full = (width_ == 720 || width_ == 704 || width_ == 480) && height_ == lines && mpeg2_ != 0;
-    const bool small = width_ == 352 && (height_ == lines || height_ == half_lines) && wide_ == 0;
-    if (!full && !small) return msg::kOtherFrameSizeCode;
+    // The half width is MPEG-1's as well, and 4:3 alone; the others are MPEG-2's.
+    const bool small = width_ == frame_size::kHalfWidth;
+    if (!frame_size::IsDiscFrame(width_, height_, lines) || (small ? wide_ != 0 : mpeg2_ == 0))
+        return msg::kOtherFrameSizeCode;
     if (wide_ > 1) return msg::kBadWideFlagCode;
     if (mpeg2_ > 1) return msg::kBadMPEG2FlagCode;
     return 0;

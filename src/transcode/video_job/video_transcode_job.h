@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/media/frame_sizes.h"
 #include "core/util/geometry.h"
 #include "pipes/open_tickler.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
@@ -77,9 +78,9 @@ private:
     std::uint32_t ntsc_ = 1;
     std::uint32_t wide_ = 0;
     std::uint32_t mpeg2_ = 1;
-    std::uint32_t width_ = 720;
-    std::uint32_t height_ = 480;
-    std::uint32_t display_width_ = 720;
+    std::uint32_t width_ = frame_size::kFullWidth;
+    std::uint32_t height_ = frame_size::kNTSCHeight;
+    std::uint32_t display_width_ = frame_size::kFullWidth;
     bool progressive_ = false;
     std::uint32_t mean_bit_rate_ = 8'000'000;
     double edit_start_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
+#include "core/media/frame_sizes.h"
 #include "core/util/unicode.h"
 #include "macros/vcd/default_content.h"
 #include "macros/vcd/slide_counts.h"
@@ -37,23 +38,21 @@ PictureSize FirstPictureSize(const ZREditor& project, const TrackEditor& track) 
     return {info.GetHSize(), info.GetVSize()};
 }
 
-bool IsPalHeight(std::int32_t height) { return height == 288 || height == 576; }
-
 // The content codes of INFO's tables.
 std::uint32_t StillDescription(bool svcd, std::int32_t height, std::uint32_t fallback) {
-    if (svcd) return height == 480 ? 1 : 5;
+    if (svcd) return height == frame_size::kNTSCHeight ? 1 : 5;
     switch (height) {
-        case 240: return 1;
-        case 480: return 2;
-        case 288: return 5;
-        case 576: return 6;
+        case frame_size::kHalfNTSCHeight: return 1;
+        case frame_size::kNTSCHeight: return 2;
+        case frame_size::kHalfPALHeight: return 5;
+        case frame_size::kPALHeight: return 6;
         default: return fallback;
     }
 }
 
 std::uint32_t MotionDescription(std::int32_t height, std::uint32_t fallback) {
-    if (height == 480 || height == 240) return 3;
-    if (height == 576 || height == 288) return 7;
+    if (frame_size::IsNTSCHeight(height)) return 3;
+    if (frame_size::IsPALHeight(height)) return 7;
     return fallback;
 }
 
@@ -183,11 +182,13 @@ CSVCDFormatter::ChainPicture CSVCDFormatter::PictureOf(const PGCEditor& pgc) con
     }
     ChainPicture picture{false, first.height};
     if (is_svcd_) {
-        picture.high_res = first.width >= 480;
+        picture.high_res = first.width >= frame_size::kSVCDWidth;
     } else {
-        if (first.width == 704 && second.width == 704) QK_X::Throw(msg::kVCDStillWidthIllegal);
+        if (first.width == frame_size::kCroppedWidth && second.width == frame_size::kCroppedWidth)
+            QK_X::Throw(msg::kVCDStillWidthIllegal);
         picture.high_res =
-            (first.width == 704 && second.width == 352) || (first.width == 352 && second.width == 704);
+            (first.width == frame_size::kCroppedWidth && second.width == frame_size::kHalfWidth) ||
+            (first.width == frame_size::kHalfWidth && second.width == frame_size::kCroppedWidth);
         if (picture.high_res && second.height > picture.height) picture.height = second.height;
     }
     return picture;
@@ -235,7 +236,7 @@ void CSVCDFormatter::AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_ind
                 }
             }
         }
-        item.SetIsPal(IsPalHeight(picture.height));
+        item.SetIsPal(frame_size::IsPALHeight(picture.height));
         item.SetMPEGType(MpegTypeCode());
         item.SetIsSPItem(true);
         item.SetIsNotFirstSPItem(segment_item_count_ != 0);
@@ -277,11 +278,11 @@ void CSVCDFormatter::AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index
     track.SetIsStillMovie(dummy);
     track.SetPGCRefNo(pgc_index);
     track.SetPGCRef(pgc.Name());
-    track.SetIsPal(IsPalHeight(height));
+    track.SetIsPal(frame_size::IsPALHeight(height));
     track.SetMPEGType(MpegTypeCode());
     track.SetAVTrackNo(track_count_++);
     track.SetIsHighRes(is_svcd_);
-    track.SetVideoDescription(is_svcd_ ? (height == 480 ? 3 : 7) : (height == 240 ? 3 : 7));
+    track.SetVideoDescription(MotionDescription(height, 7));
     track.SetAudioDescription(AudioStreamCount(pgc) != 0 ? AudioCode(pgc) : 0);
     double play_time = pgc.GetUserPlayTime();
     if (play_time <= 0) {

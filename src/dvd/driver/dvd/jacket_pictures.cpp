@@ -11,6 +11,7 @@
 #include "core/errors/image_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/media/dvd_file_names.h"
+#include "core/media/frame_sizes.h"
 #include "core/media/stream_id.h"
 #include "core/util/sector.h"
 #include "decoders/av_decoders.h"
@@ -39,7 +40,7 @@ struct JacketSize {
 };
 
 constexpr std::array<JacketSize, 3> kJacketSizes{{
-    {720, 480, 576, "J00___5L", "J00___6L"},
+    {frame_size::kFullWidth, frame_size::kNTSCHeight, frame_size::kPALHeight, "J00___5L", "J00___6L"},
     {176, 112, 144, "J00___5M", "J00___6M"},
     {96, 64, 80, "J00___5S", "J00___6S"},
 }};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/media/frame_sizes.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "schema/e_mpeg_type.h"
 #include "schema/e_video_format_type.h"
@@ -24,8 +25,8 @@ struct VideoEncodeAttributes {
     eMPEGType compression = eMPEGType::MPEG2;
     eVideoFormatType video_format = eVideoFormatType::NTSC;
     eAspectRatioType aspect_ratio = eAspectRatioType::Standard;
-    std::uint16_t width = 720;
-    std::uint16_t height = 480;
+    std::uint16_t width = frame_size::kFullWidth;
+    std::uint16_t height = frame_size::kNTSCHeight;
     /// No stream has any but 0, so a request with another always gets a new one.
     std::int32_t variant = 0;
 };

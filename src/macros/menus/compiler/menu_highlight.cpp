@@ -33,7 +33,7 @@ using DisplayMode = MenuCompiler::DisplayMode;
 using Stream::Arrow;
 using Stream::HLIEditor;
 
-constexpr std::int32_t kFrameWidth = 720;
+constexpr std::int32_t kFrameWidth = frame_size::kFullWidth;
 // Players show neither of the first two lines.
 constexpr std::int32_t kFirstShownRow = 2;
 constexpr double kNoEnd = -1.0;

@@ -12,7 +12,7 @@
 namespace Deduva {
 namespace {
 
-constexpr std::int64_t kFrameWidth = 720;
+constexpr std::int64_t kFrameWidth = frame_size::kFullWidth;
 // Players show the first two lines of neither system.
 constexpr std::int64_t kFirstShownLine = 2;
 constexpr std::int64_t kLines525 = frame_size::kNTSCHeight;

@@ -7,6 +7,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/media/stream_class.h"
 #include "core/util/tickler.h"
 #include "feedback/error_message_finder.h"
@@ -88,8 +89,6 @@ private:
 
 // Television frames, whose pixels are not square: a picture of one of these sizes is shown at 4:3 unless it
 // says 16:9.
-constexpr std::int32_t kTelevisionWidths[] = {352, 480, 704, 720};
-constexpr std::int32_t kTelevisionHeights[] = {240, 288, 480, 576};
 
 /// Width over height of the stream's pictures as they are shown. Pictures of other sizes have square pixels.
 double ShownAspect(const DVDStream& stream) {
@@ -97,8 +96,8 @@ double ShownAspect(const DVDStream& stream) {
     if (info.GetAspectRatio() == eAspectRatioType::Wide) return 16.0 / 9;
     const std::int32_t width = info.GetHSize(), height = info.GetVSize();
     if (width <= 0 || height <= 0) return 0.0;
-    const bool television = std::ranges::find(kTelevisionWidths, width) != std::end(kTelevisionWidths) &&
-                            std::ranges::find(kTelevisionHeights, height) != std::end(kTelevisionHeights);
+    const bool television = std::ranges::find(frame_size::kWidths, width) != std::end(frame_size::kWidths) &&
+                            std::ranges::find(frame_size::kHeights, height) != std::end(frame_size::kHeights);
     if (television && info.GetAspectRatio() != eAspectRatioType::Square) return 4.0 / 3;
     return static_cast<double>(width) / height;
 }

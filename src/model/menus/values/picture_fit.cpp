@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::int32_t kVideoFrameWidths[] = {720, 704, 352};
+constexpr std::int32_t kVideoFrameWidths[] = {frame_size::kFullWidth, frame_size::kCroppedWidth,
+                                              frame_size::kHalfWidth};
 constexpr std::int32_t kVideoFrameLines[] = {frame_size::kNTSCHeight, frame_size::kPALHeight};
 
 }  // namespace
