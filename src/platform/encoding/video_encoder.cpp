@@ -144,9 +144,16 @@ public:
         frame->key_frame = picture.starts_gop;
         frame->interlaced_frame = settings_.interlaced;
         frame->top_field_first = settings_.top_field_first;
-        if (const EncodeStatus before = Collect(sink); before != EncodeStatus::Ok) return before;
-        Start(frame);
-        return coder_.joinable() ? EncodeStatus::Ok : Collect(sink);
+        if (!coder_.joinable()) {
+            if (const EncodeStatus before = Collect(sink); before != EncodeStatus::Ok) return before;
+            Start(frame);
+            return Collect(sink);
+        }
+        // The packets of the pictures coded so far go to the sink while the codec codes on.
+        const EncodeStatus before = Take(false);
+        if (before == EncodeStatus::Ok) Start(frame);
+        PassOn(sink);
+        return before;
     }
 
     EncodeStatus Finish(const VideoPacketSink& sink) override {
@@ -160,12 +167,13 @@ public:
 private:
     // A frame for the next picture, whose every sample is written afresh: one that the codec has let go.
     // The codec holds the pictures that it reorders, the encoder those of the groups that it keeps back,
-    // and on a coding thread the codec may not yet have taken the frame handed to it last, which then
-    // still looks free. A frame is added while none is free, so that
+    // and on a coding thread the codec may not yet have taken the two frames handed to it last, which
+    // then still look free. A frame is added while none is free, so that
     // after the first few pictures none is allocated.
     AVFrame* FreeFrame() {
         for (const Frame& frame : frames_) {
-            if (frame.get() != handed_ && av_frame_is_writable(frame.get())) return frame.get();
+            if (frame.get() != handed_ && frame.get() != handed_before_ && av_frame_is_writable(frame.get()))
+                return frame.get();
         }
         Frame added(av_frame_alloc());
         if (!added || !AllocatePicture(*added, settings_.width, settings_.height)) return nullptr;
@@ -314,35 +322,66 @@ private:
         return finishing && !takeovers_.Due() ? Feed(nullptr) : EncodeStatus::Ok;
     }
 
-    // Codes `frame` on the coding thread where there is one, else here and now.
+    // Codes `frame` on the coding thread where there is one, else here and now. A picture handed over while
+    // the one before is still being coded waits for it, and the thread takes it as soon as that is done,
+    // without waiting for the caller's thread.
     void Start(const AVFrame* frame) {
-        handed_ = frame;
+        handed_before_ = std::exchange(handed_, frame);
         if (!coder_.joinable()) {
             status_ = Code(frame);
+            const std::scoped_lock lock(mutex_);
+            Publish();
             return;
         }
         {
-            const std::scoped_lock lock(mutex_);
-            job_ = frame;
-            busy_ = true;
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !waiting_; });
+            if (busy_) {
+                next_job_ = frame;
+                waiting_ = true;
+            } else {
+                job_ = frame;
+                busy_ = true;
+            }
         }
         changed_.notify_all();
     }
 
     // Waits for the picture being coded and passes its packets to `sink`, and answers how coding it went.
     EncodeStatus Collect(const VideoPacketSink& sink) {
-        if (coder_.joinable()) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !busy_; });
-        }
-        std::size_t at = 0;
-        for (const CodedPacket& packet : coded_) {
-            sink({.bytes = std::span(coded_bytes_).subspan(at, packet.size), .intra = packet.intra});
-            at += packet.size;
-        }
+        const EncodeStatus status = Take(true);
+        PassOn(sink);
+        return status;
+    }
+
+    // Takes into `taken_` the packets of the pictures coded so far, once every picture handed over is
+    // coded where `all`, and answers how coding them went.
+    EncodeStatus Take(bool all) {
+        std::unique_lock lock(mutex_);
+        if (all) changed_.wait(lock, [this] { return !busy_ && !waiting_; });
+        // Swapped, so that both keep the room that they have grown to.
+        std::swap(ready_, taken_);
+        std::swap(ready_bytes_, taken_bytes_);
+        return std::exchange(status_, EncodeStatus::Ok);
+    }
+
+    // What the thread that codes released of a picture, to be taken. Under `mutex_`.
+    void Publish() {
+        ready_.insert(ready_.end(), coded_.begin(), coded_.end());
+        ready_bytes_.insert(ready_bytes_.end(), coded_bytes_.begin(), coded_bytes_.end());
         coded_.clear();
         coded_bytes_.clear();
-        return std::exchange(status_, EncodeStatus::Ok);
+    }
+
+    // Passes the packets that `Take` took to `sink`.
+    void PassOn(const VideoPacketSink& sink) {
+        std::size_t at = 0;
+        for (const CodedPacket& packet : taken_) {
+            sink({.bytes = std::span(taken_bytes_).subspan(at, packet.size), .intra = packet.intra});
+            at += packet.size;
+        }
+        taken_.clear();
+        taken_bytes_.clear();
     }
 
     void CodeOnThread(std::stop_token stop) {
@@ -354,8 +393,13 @@ private:
             lock.unlock();
             const EncodeStatus status = Code(frame);
             lock.lock();
-            status_ = status;
-            busy_ = false;
+            // The first failure stands until the caller hears it.
+            if (status_ == EncodeStatus::Ok) status_ = status;
+            Publish();
+            // After a failure the picture waiting is not coded: the caller hears of the failure first.
+            busy_ = waiting_ && status == EncodeStatus::Ok;
+            if (busy_) job_ = next_job_;
+            waiting_ = false;
             changed_.notify_all();
         }
     }
@@ -364,8 +408,9 @@ private:
     std::vector<char> first_pass_log_;  ///< The codec reads it for as long as it codes.
     CodecContext context_;              ///< Only the thread that codes touches it: a takeover replaces it.
     Scaler converter_;
-    std::vector<Frame> frames_;        ///< Each picture's frame, reused once the codec has let it go.
-    const AVFrame* handed_ = nullptr;  ///< The frame last handed to the codec.
+    std::vector<Frame> frames_;               ///< Each picture's frame, reused once the codec has let it go.
+    const AVFrame* handed_ = nullptr;         ///< The frame last handed to the codec.
+    const AVFrame* handed_before_ = nullptr;  ///< And the one before it.
     Packet packet_;
     MinimumRate minimum_;
 
@@ -381,16 +426,25 @@ private:
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
 
-    // What the codec has released and the sink not yet had, and how coding went. With a coding thread,
-    // whichever thread `busy_` says holds them and the codec.
+    // What the codec releases of the picture being coded, held by the thread that codes; and how coding
+    // went, under `mutex_`.
     std::vector<CodedPacket> coded_;
     std::vector<std::uint8_t> coded_bytes_;
     EncodeStatus status_ = EncodeStatus::Ok;
+    /// Those of the pictures that have been coded, under `mutex_`, and what the caller's thread took of
+    /// them to pass on to the sink.
+    std::vector<CodedPacket> ready_;
+    std::vector<std::uint8_t> ready_bytes_;
+    std::vector<CodedPacket> taken_;
+    std::vector<std::uint8_t> taken_bytes_;
 
     std::mutex mutex_;
     std::condition_variable_any changed_;  ///< Also woken by a request to stop the coding thread.
     const AVFrame* job_ = nullptr;
     bool busy_ = false;
+    /// A picture handed over while `job_` is being coded, which the thread codes next.
+    const AVFrame* next_job_ = nullptr;
+    bool waiting_ = false;
     std::jthread coder_;  ///< Last, so that it starts once everything it uses is made, and stops first.
 };
 
