@@ -9,6 +9,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/os/cancel_request.h"
 #include "core/util/color_conversion.h"
 #include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
@@ -205,13 +206,17 @@ std::unique_ptr<WinPIPixmap> OnWholeLayer(std::unique_ptr<WinPIPixmap> frame, co
     auto placed = std::make_unique<WinPIPixmap>(look.layer.width, look.layer.height, 32);
     const PixLock into(*placed);
     const PixLock from(*frame);
-    for (std::int32_t row = 0; row < look.layer.height; ++row)
+    for (std::int32_t row = 0; row < look.layer.height; ++row) {
+        cancel_request::Poll();
         for (std::int32_t column = 0; column < look.layer.width; ++column)
             placed->SetRGBA(row, column, UnpackArgb(kClearWhite));
-    for (std::int32_t row = 0; row < frame->GetHeight(); ++row)
+    }
+    for (std::int32_t row = 0; row < frame->GetHeight(); ++row) {
+        cancel_request::Poll();
         for (std::int32_t column = 0; column < frame->GetWidth(); ++column)
             placed->SetRGBA(placed->RowOfLine(shown.Top() + row), shown.Left() + column,
                             frame->GetRGBA(frame->RowOfLine(row), column));
+    }
     return placed;
 }
 
@@ -231,6 +236,7 @@ bool LoadsShape(Load load) {
 void Recolor(WinPIPixmap& frame, const HeldShapes::Look& look) {
     const PixLock lock(frame);
     for (std::int32_t row = 0; row < frame.GetHeight(); ++row) {
+        cancel_request::Poll();
         for (std::int32_t column = 0; column < frame.GetWidth(); ++column) {
             const PixelColor pixel = frame.GetRGBA(row, column);
             if (pixel.alpha < kShownAlpha) {

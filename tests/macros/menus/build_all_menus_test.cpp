@@ -307,8 +307,9 @@ TEST_F(BuildAllMenusTest, ManyMenusAreCompiledWholeWithTheirProgressInOrder) {
     EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
 }
 
-// A cancel after the first menus have begun stops the others; those begun are finished whole.
-TEST_F(BuildAllMenusTest, ACancelAmongManyMenusLeavesEachCompiledWholeOrNotAtAll) {
+// A cancel after the first menus have begun stops them too, where they are: none is finished after it, and
+// the next build compiles every menu whole.
+TEST_F(BuildAllMenusTest, ACancelAmongManyMenusStopsThoseBegunAndABuildAfterItCompilesThemWhole) {
     class CancelledOnProgress : public RecordingTickler {
     public:
         void Tickle(double fraction) override {
@@ -320,15 +321,14 @@ TEST_F(BuildAllMenusTest, ACancelAmongManyMenusLeavesEachCompiledWholeOrNotAtAll
     const std::vector<OtherMenu> menus = AddMenus(7);
     CancelledOnProgress progress;
     EXPECT_THROW(BuildAllMenus(*project_, &progress), CancelException);
+    for (const OtherMenu& menu : menus)
+        EXPECT_FALSE(OutputOf(menu, "HLI", "1.hli").Exists()) << menu.entry.Name();
 
-    std::size_t compiled = 0;
+    BuildAllMenus(*project_, {});
     for (const OtherMenu& menu : menus) {
-        const bool still = OutputOf(menu, "Video", ".mpg").Exists();
-        EXPECT_EQ(OutputOf(menu, "HLI", "1.hli").Exists(), still) << menu.entry.Name();
-        compiled += still ? 1 : 0;
+        EXPECT_TRUE(OutputOf(menu, "Video", ".mpg").Exists()) << menu.entry.Name();
+        EXPECT_TRUE(OutputOf(menu, "HLI", "1.hli").Exists()) << menu.entry.Name();
     }
-    EXPECT_GE(compiled, 1U);
-    EXPECT_LT(compiled, menus.size());
 }
 
 // Later menus are drawn, and may fail, while an earlier one is being encoded; the earlier failure is said,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/editors/tree_holder.h"
+#include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
@@ -179,7 +180,8 @@ struct StartedMenu {
 /// Each menu is drawn in turn on this thread, and finished in turn, but its pictures are encoded beside the
 /// drawing of the next few. What is said of them, their progress and their errors come in the order of the
 /// menus, as when each is compiled whole before the next: a failure is the first menu's that meets one, said
-/// once, and a later menu's failure while it is waiting is dropped.
+/// once, and a later menu's failure while it is waiting is dropped. A cancel lets every waiting menu go
+/// unfinished, for the build keeps none of them then.
 void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusTickler& status) {
     // The encodings of each waiting menu take a processor, and this thread another.
     const auto most_waiting = static_cast<std::size_t>(std::max(platform::UsableProcessors() - 1, 1));
@@ -187,6 +189,8 @@ void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusT
     std::int64_t compiled = 0;
     // A menu that fails as it finishes has left the queue; the menus after it are let go unfinished.
     const auto finish_first = [&] {
+        status.UpdateDidedStatus();
+        status.ThrowIfCancelling();
         StartedMenu first = std::move(waiting.front());
         waiting.pop_front();
         first.compiler->Finish(first.started);
@@ -194,12 +198,13 @@ void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusT
     };
     for (const auto& [name, pgc] : menus) {
         try {
-            // A cancel stops between menus: each is compiled whole or not at all.
             status.UpdateDidedStatus();
             status.ThrowIfCancelling();
             auto compiler = std::make_unique<MenuCompiler>(pgc, project.GetSF(name).GetMenuEditor());
             MenuCompiler::Started started = compiler->Start();
             waiting.push_back({std::move(compiler), std::move(started)});
+        } catch (const CancelException&) {
+            throw;
         } catch (...) {
             // The menus before this failure or cancel are finished first; a failure of theirs is said
             // instead.
