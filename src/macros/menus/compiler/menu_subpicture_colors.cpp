@@ -133,31 +133,36 @@ std::optional<WinPIPixmap> ShapePicture(const ZREditor& root, const MenuCore::Me
 
 /// Counts the colours of the pixels that a subpicture shows of one item's picture: those at least half
 /// opaque, and whether a button's reach over a label. A picture that does not decode adds nothing, as it
-/// draws nothing.
-void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
-                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies,
-                      std::map<std::uint32_t, std::int64_t>& own) {
-    const std::optional<WinPIPixmap> decoded = ShapePicture(root, item);
-    if (!decoded) return;
+/// draws nothing. Answers the picture.
+std::optional<WinPIPixmap> CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
+                                            const std::vector<PiDRect>& labels,
+                                            std::map<std::uint32_t, Tally>& tallies,
+                                            std::map<std::uint32_t, std::int64_t>& own) {
+    std::optional<WinPIPixmap> decoded = ShapePicture(root, item);
+    if (!decoded) return decoded;
     const WinPIPixmap& picture = *decoded;
     const bool has_alpha = picture.GetDepth() == 32;
     const PicturePlace place = PlaceOf(root, item, picture);
     // Only a button's shapes change colour as it is highlighted.
     const bool button = item.HasHLI();
-    const PixLock lock(picture);
-    for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
-        cancel_request::Poll();
-        for (std::int32_t column = 0; column < picture.GetWidth(); ++column) {
-            const PixelColor pixel = has_alpha ? picture.GetRGBA(row, column) : picture.GetRGB(row, column);
-            const std::uint8_t alpha = has_alpha ? pixel.alpha : 255;
-            if (alpha < kShownAlpha) continue;
-            Tally& tally = tallies[Packed(pixel)];
-            ++own[Packed(pixel)];
-            ++tally.pixels;
-            tally.alpha += alpha;
-            if (button && !tally.over_label) tally.over_label = place.Within(labels, row, column);
+    {
+        const PixLock lock(picture);
+        for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
+            cancel_request::Poll();
+            for (std::int32_t column = 0; column < picture.GetWidth(); ++column) {
+                const PixelColor pixel =
+                    has_alpha ? picture.GetRGBA(row, column) : picture.GetRGB(row, column);
+                const std::uint8_t alpha = has_alpha ? pixel.alpha : 255;
+                if (alpha < kShownAlpha) continue;
+                Tally& tally = tallies[Packed(pixel)];
+                ++own[Packed(pixel)];
+                ++tally.pixels;
+                tally.alpha += alpha;
+                if (button && !tally.over_label) tally.over_label = place.Within(labels, row, column);
+            }
         }
     }
+    return decoded;
 }
 
 /// A template's colour for one kind of subpicture pixel, and the contrast that its opacity gives.
@@ -241,6 +246,9 @@ struct ShapeTallies {
     std::vector<MenuCore::MenuItemEditor> items;
     std::vector<std::map<std::uint32_t, std::int64_t>> own;  ///< Pixels of each colour, item by item.
     std::map<std::uint32_t, Tally> tallies;
+    /// The background's picture where it draws shapes, the overlay, as decoded for its tally; nothing where
+    /// it does not decode.
+    std::optional<WinPIPixmap> overlay;
 };
 
 ShapeTallies TallyShapes(const MenuCore::MenuEditor& menu, const ZREditor& root) {
@@ -252,7 +260,9 @@ ShapeTallies TallyShapes(const MenuCore::MenuEditor& menu, const ZREditor& root)
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
         if (!DrawsTemplateShapes(item)) continue;
         shapes.items.push_back(item);
-        CountShapeColors(root, item, labels, shapes.tallies, shapes.own.emplace_back());
+        std::optional<WinPIPixmap> picture =
+            CountShapeColors(root, item, labels, shapes.tallies, shapes.own.emplace_back());
+        if (item.Index() == menu.GetBackground().Index()) shapes.overlay = std::move(picture);
     }
     return shapes;
 }
@@ -335,12 +345,15 @@ std::vector<WhiteShape> WhiteShapesOf(const ZREditor& root, const MenuCore::Menu
     return white;
 }
 
-/// Where the background's subpicture, the overlay, lights; nothing without one.
+/// Where the background's subpicture, the overlay, lights; nothing without one. Read from the picture that
+/// its tally decoded, as a second decoding through the project's cache would take names of it that no
+/// saved project keeps.
 std::optional<OverlayShapes> OverlayOf(const ZREditor& root, const MenuCore::MenuEditor& menu,
+                                       const ShapeTallies& shapes,
                                        const std::array<PixelColor, kShapeKinds + 1>& keys) {
     const MenuCore::MenuItemEditor background = menu.GetBackground();
     if (!DrawsTemplateShapes(background)) return std::nullopt;
-    const std::optional<WinPIPixmap> picture = ShapePicture(root, background);
+    const std::optional<WinPIPixmap>& picture = shapes.overlay;
     if (!picture) return OverlayShapes({}, {}, {}, {});
     const bool has_alpha = picture->GetDepth() == 32;
     const PicturePlace place = PlaceOf(root, background, *picture);
@@ -384,7 +397,7 @@ ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu) {
     const ShapeTallies shapes = TallyShapes(menu, root);
     const auto keys = ShapeKeys(KindsOf(shapes));
     return {MergedColorsOf(shapes, keys), WhiteShapesOf(root, menu, shapes, keys),
-            OverlayOf(root, menu, keys)};
+            OverlayOf(root, menu, shapes, keys)};
 }
 
 OverlayShapes::OverlayShapes(const PiRect& shown, PiSize layer, PiSize picture, std::vector<bool> lit)
