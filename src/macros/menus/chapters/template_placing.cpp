@@ -114,9 +114,12 @@ PiRect CanvasPlace(const MenuCore::MenuEditor& menu, const ImportedStreams& laye
 
 PiDRect PictureArea(const MenuCore::MenuEditor& menu) {
     const MenuCore::MenuItemEditor background = menu.GetBackground();
-    if (!background.IsValid() || !background.IsImageLayerOn()) return kWholeFrame;
-    const StreamRefEditor shown = background.GetImageLayer().GetStreamRef();
-    if (shown.GetSFRef().empty()) return kWholeFrame;
+    if (!background.IsValid()) return kWholeFrame;
+    // Read without making what is not there: a menu of an older project is saved as it was opened.
+    const MenuCore::ImageLayerEditor image = background.FindImageLayer();
+    if (!image.IsValid() || !image.GetOn()) return kWholeFrame;
+    const StreamRefEditor shown = image.FindStreamRef();
+    if (!shown.IsValid() || shown.GetSFRef().empty()) return kWholeFrame;
     const SFEditor session = background.GetZREditor().GetSF(shown.GetSFRef());
     if (!session.IsValid()) return kWholeFrame;
     const Stream::StreamInfoEditor info =
