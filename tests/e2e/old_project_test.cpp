@@ -754,6 +754,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
              session.substr(media_reference + 12),
          damaged},
         {session.substr(0, media_reference) + "version = 3;" + session.substr(media_reference + 12), damaged},
+        // An older form, which no import writes either.
+        {session.substr(0, media_reference) + "version = 1;" + session.substr(media_reference + 12), damaged},
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 3;"), unread("3")},
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 7;"), unread("7")},
     };
