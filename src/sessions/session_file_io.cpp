@@ -78,13 +78,13 @@ AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
 }
 
 /// What no import writes, and so only damage makes: a version that is no 32-bit number, or a reference to a
-/// file in a form that none has, which would name no file.
+/// file in a form other than the one that every import writes, which would find no file.
 bool HasSoundFields(const AVTreeMultiNode& root) {
     // The text form reads a number past 32 bits as all ones.
     constexpr double kMostVersion = 0xFFFFFFFE;
     const std::optional<double> version = project_check::NumberIn(root.Lookup("CurrentVersion"));
     if (version && !project_check::IsWhole(*version, 0, kMostVersion)) return false;
-    return !FindReferenceOfUnknownVersion(root);
+    return !FindUnresolvableReference(root);
 }
 
 }  // namespace

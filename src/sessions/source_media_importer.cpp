@@ -231,6 +231,12 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
+        // The reader names the channels of a WAV only where no sound of that many is mixed down, which no
+        // other reader would take either; else the detail is the file's name.
+        if (error.Is(msg::kWavChannels) &&
+            error.GetAdditionalEnglishText().find("(field nChannels)") != std::string::npos) {
+            throw;
+        }
         Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);

@@ -186,11 +186,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     // A folder of indexes that leads elsewhere, where the index would be written.
     Shell("cp ntsc.mpg linked.mpg && mkdir elsewhere && ln -s elsewhere linked.mpg_ses");
     Shell("cp ntsc.mpg dangling.mpg && ln -s nowhere dangling.mpg_ses");
-    // A WAV that claims 32767 channels, which no decoder turns into the stereo that is encoded.
+    // WAVs that claim 32767 and 9 channels, more than any sound that is mixed down to the stereo that is
+    // encoded.
     MakeTone(folder_, "tone.wav");
     Shell(
         "cp tone.wav crowd.wav && printf '\\377\\177' | dd of=crowd.wav bs=1 seek=22 conv=notrunc "
         "2>/dev/null");
+    Shell(
+        "cp tone.wav nine.wav && printf '\\011\\000' | dd of=nine.wav bs=1 seek=22 conv=notrunc 2>/dev/null");
     // WAVs whose header gives 40 and 0 bits a sample; a picture wider than any pixmap, and one taller, of
     // fewer pixels than a still may have.
     Shell(
@@ -302,7 +305,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"brief.mpg --chapters 0.45", "is shorter than the 0.4 seconds"},
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
-        {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
+        {"ntsc.mpg crowd.wav",
+         "/crowd.wav: Only mono and stereo streams are supported.: its header gives 32767 channels (field "
+         "nChannels), where sound that is mixed down may have 8 at most\n"},
+        {"ntsc.mpg nine.wav",
+         "/nine.wav: Only mono and stereo streams are supported.: its header gives 9 channels (field "
+         "nChannels), where sound that is mixed down may have 8 at most\n"},
         {"ntsc.mpg wide.wav",
          "/wide.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 40 bits a sample "
          "(field "

@@ -336,9 +336,18 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Swapped(today, "streamClassType", "streamDuration"),
          "stream Astrm of track Atrk of " + movie +
              " is of the type 4, which no disc holds (field streamClassType)"},
+        // Of no form, and of the older forms that no project of today holds.
         {Edited(today, "version = 2;", "", "version = 4294967295;"),
-         "the reference to the file \"Cache/\" is of version 4294967295, which this deduva does not know, as "
-         "it reads 0 to 2 (field Cache/CacheDirectory/version)"},
+         "the reference to the file \"Cache/\" is of version 4294967295, where this deduva finds the files "
+         "of "
+         "version 2 alone (field Cache/CacheDirectory/version)"},
+        {Edited(today, "version = 2;", "", "version = 0;"),
+         "the reference to the file \"Cache/\" is of version 0, where this deduva finds the files of version "
+         "2 alone (field Cache/CacheDirectory/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
+                "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = 1;"),
+         "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version 1, where this deduva finds "
+         "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},
         {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),
@@ -745,6 +754,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
              session.substr(media_reference + 12),
          damaged},
         {session.substr(0, media_reference) + "version = 3;" + session.substr(media_reference + 12), damaged},
+        // An older form, which no import writes either.
+        {session.substr(0, media_reference) + "version = 1;" + session.substr(media_reference + 12), damaged},
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 3;"), unread("3")},
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 7;"), unread("7")},
     };

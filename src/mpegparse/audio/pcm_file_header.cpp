@@ -86,7 +86,16 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
 
     if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
-    if (word(kChannels) != 1 && word(kChannels) != 2) QK_X::Throw(msg::kWavChannels);
+    if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
+        // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
+        if (channels == 0 || channels > lpcm::kMostChannels) {
+            QK_X::Throw(msg::kWavChannels, "its header gives " + std::to_string(channels) +
+                                               " channels (field nChannels), where sound that is mixed down "
+                                               "may have " +
+                                               std::to_string(lpcm::kMostChannels) + " at most");
+        }
+        QK_X::Throw(msg::kWavChannels);
+    }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
         QK_X::Throw(msg::kWavSampleSize, "its header gives " + std::to_string(word(kBitsPerSample)) +

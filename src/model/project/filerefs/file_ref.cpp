@@ -221,7 +221,7 @@ bool FileRef::Accept(const FileSpec& file) const {
     return file.IsDirectory() || file.LeafName() == GetFileName();
 }
 
-const AVTree* FindReferenceOfUnknownVersion(const AVTreeMultiNode& node) {
+const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node) {
     constexpr auto kNewest = static_cast<double>(eVersion::RelativePath);
     for (const ConstAVTreeRef child : node) {
         if (!child.IsMultiNode() || !child.ExistingNode()) continue;
@@ -229,9 +229,9 @@ const AVTree* FindReferenceOfUnknownVersion(const AVTreeMultiNode& node) {
             const AVTree& tree = child.AsTree();
             const std::optional<double> version = project_check::NumberIn(tree.Lookup("version"));
             const bool is_reference = tree.Has("Path") || tree.Has("FullPathName");
-            if (is_reference && version && !project_check::IsWhole(*version, 0, kNewest)) return &tree;
+            if (is_reference && version && *version != kNewest) return &tree;
         }
-        if (const AVTree* const found = FindReferenceOfUnknownVersion(child.AsMultiNode())) return found;
+        if (const AVTree* const found = FindUnresolvableReference(child.AsMultiNode())) return found;
     }
     return nullptr;
 }

@@ -410,12 +410,12 @@ void CheckSessions(const AVTree& sessions, Names& names) {
 
 /// Every reference to a file, wherever the project holds one.
 void CheckFileReferences(const AVTreeMultiNode& node) {
-    const AVTree* const reference = FindReferenceOfUnknownVersion(node);
+    const AVTree* const reference = FindUnresolvableReference(node);
     if (!reference) return;
     Refuse("the reference to the file \"" + StringIn(*reference, "Path") + "\" is of version " +
-           NumberText(reference->Lookup("version")) +
-           ", which this deduva does not know, as it reads 0 to 2 (field " + FieldPath(*reference) +
-           "/version)");
+           NumberText(reference->Lookup("version")) + ", where this deduva finds the files of version " +
+           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
+           FieldPath(*reference) + "/version)");
 }
 
 /// The counters from which the project makes the names of new parts.
