@@ -305,6 +305,20 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         return Edited(today, audio_play, ";", audio_play + seconds + ";");
     };
     const std::string audio = "stream Bstrm of track Ctrk of " + movie;
+    // The film's pictures again in its track, from `start`.
+    const auto pictures_again = [&](const std::string& start) {
+        const std::size_t begin = today.find("/*0*/\t\t\t\t\tAstrm = ");
+        const std::size_t end = today.find("\n\t\t\t\t\t\t}", begin) + 8;
+        const std::string twin = Edited(
+            Edited(today.substr(begin, end - begin), "/*0*/", "Astrm", "/*1*/\t\t\t\t\tZstrm"),
+            "pgcRelativePlayTime = ", ";", "pgcRelativePlayTime = 4; pgcRelativeStartTime = " + start + ";");
+        return std::string(today).insert(end, ",\n" + twin);
+    };
+    const auto overlapping = [&](const std::string& start) {
+        return "stream Zstrm of track Atrk of " + movie + " begins at " + start +
+               " seconds, before stream Astrm, which comes before it in the track, ends at 4 seconds (field "
+               "pgcRelativeStartTime)";
+    };
     const std::string too_short = ", less than a frame of its sound (field pgcRelativePlayTime)";
     const std::string too_long =
         ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
@@ -446,6 +460,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {playing("0.001"), audio + " plays for 0.001 seconds from 0" + too_short, false, "", true},
         {playing("11"), audio + " plays for 11 seconds from 0" + too_long, false, "", true},
         {playing("86400000"), audio + " plays for 86400000 seconds from 0" + too_long, false, "", true},
+        {pictures_again("2"), overlapping("2"), false, "", true},
+        {pictures_again("3.99"), overlapping("3.99"), false, "", true},
+        {pictures_again("0"), overlapping("0"), false, "", true},
         // The session files of two films swapped, and that of another film of the name, each then of a date
         // that the project did not record of it: one that it did is taken as the file that it describes.
         {pair, damaged_one, false,
