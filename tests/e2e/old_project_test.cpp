@@ -379,6 +379,17 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 7;"),
          "stream Astrm of track Atrk of " + movie +
              " is the stream 7 of the session Asf, which holds no stream of that number (field StreamID)"},
+        // A stream of a kind that its track does not play: the session's sound as pictures, and back.
+        {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",
+                "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 3;"),
+         "stream Astrm of track Atrk of " + movie +
+             " is of the type 65539, yet is the stream 3 of the session Asf, which is of the type 196617 "
+             "(field "
+             "StreamID)"},
+        {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 3;", "",
+                "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;"),
+         audio + " is of the type 196617, yet is the stream 2 of the session Asf, which is of the type 65539 "
+                 "(field StreamID)"},
         {Edited(with_menus, "UniqueID = 1;", "", "UniqueID = 4294967295;"),
          "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/UniqueID: a stream of the session has "
          "the "

@@ -40,12 +40,6 @@ const char* FamilyName(eStreamClassType type) {
     return "of no kind that a disc holds";
 }
 
-bool Holds(ETrackType track, eStreamClassType type) {
-    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) {
-        return holds.track == track && holds.family == Stream::StreamFamily(type);
-    });
-}
-
 bool IsPlayed(ETrackType track) {
     return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) { return holds.track == track; });
 }
@@ -62,7 +56,7 @@ void CheckKinds(const PGCEditor& chain) {
         if (!IsPlayed(track.GetType())) continue;
         for (const SegmentEditor& segment : track.GetSegmentArray()) {
             const eStreamClassType type = segment.GetStreamClassType();
-            if (Holds(track.GetType(), type)) continue;
+            if (TrackPlays(track.GetType(), type)) continue;
             Refuse(DescribeStream(segment, track, chain) + " is of the type " +
                    NumberText(static_cast<double>(type)) + ", " + FamilyName(type) +
                    ", which a track of the kind \"" + track.GetTrackType() +
@@ -141,6 +135,12 @@ void CheckSound(const PGCEditor& title, double length) {
 }
 
 }  // namespace
+
+bool TrackPlays(ETrackType track, eStreamClassType type) {
+    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) {
+        return holds.track == track && holds.family == Stream::StreamFamily(type);
+    });
+}
 
 void RequirePlayableTitles(const ZREditor& project) {
     for (const PGCEditor& chain : project.GetPGCArray()) {
