@@ -305,6 +305,20 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         return Edited(today, audio_play, ";", audio_play + seconds + ";");
     };
     const std::string audio = "stream Bstrm of track Ctrk of " + movie;
+    // The film's pictures again in its track, from `start`.
+    const auto pictures_again = [&](const std::string& start) {
+        const std::size_t begin = today.find("/*0*/\t\t\t\t\tAstrm = ");
+        const std::size_t end = today.find("\n\t\t\t\t\t\t}", begin) + 8;
+        const std::string twin = Edited(
+            Edited(today.substr(begin, end - begin), "/*0*/", "Astrm", "/*1*/\t\t\t\t\tZstrm"),
+            "pgcRelativePlayTime = ", ";", "pgcRelativePlayTime = 4; pgcRelativeStartTime = " + start + ";");
+        return std::string(today).insert(end, ",\n" + twin);
+    };
+    const auto overlapping = [&](const std::string& start) {
+        return "stream Zstrm of track Atrk of " + movie + " begins at " + start +
+               " seconds, before stream Astrm, which comes before it in the track, ends at 4 seconds (field "
+               "pgcRelativeStartTime)";
+    };
     const std::string too_short = ", less than a frame of its sound (field pgcRelativePlayTime)";
     const std::string too_long =
         ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
@@ -374,6 +388,17 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 7;"),
          "stream Astrm of track Atrk of " + movie +
              " is the stream 7 of the session Asf, which holds no stream of that number (field StreamID)"},
+        // A stream of a kind that its track does not play: the session's sound as pictures, and back.
+        {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",
+                "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 3;"),
+         "stream Astrm of track Atrk of " + movie +
+             " is of the type 65539, yet is the stream 3 of the session Asf, which is of the type 196617 "
+             "(field "
+             "StreamID)"},
+        {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 3;", "",
+                "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;"),
+         audio + " is of the type 196617, yet is the stream 2 of the session Asf, which is of the type 65539 "
+                 "(field StreamID)"},
         {Edited(with_menus, "UniqueID = 1;", "", "UniqueID = 4294967295;"),
          "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/UniqueID: a stream of the session has "
          "the "
@@ -455,6 +480,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {playing("0.001"), audio + " plays for 0.001 seconds from 0" + too_short, false, "", true},
         {playing("11"), audio + " plays for 11 seconds from 0" + too_long, false, "", true},
         {playing("86400000"), audio + " plays for 86400000 seconds from 0" + too_long, false, "", true},
+        {pictures_again("2"), overlapping("2"), false, "", true},
+        {pictures_again("3.99"), overlapping("3.99"), false, "", true},
+        {pictures_again("0"), overlapping("0"), false, "", true},
         // The session files of two films swapped, and that of another film of the name, each then of a date
         // that the project did not record of it: one that it did is taken as the file that it describes.
         {pair, damaged_one, false,

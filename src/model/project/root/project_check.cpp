@@ -113,8 +113,9 @@ struct Names {
     std::set<std::string, std::less<>> sessions;
     /// An upgraded project refers to the streams of its sessions as they will be once they are converted.
     bool upgraded = false;
-    /// The numbers of the streams of each session that the project holds whole.
-    std::map<std::string, std::set<double>, std::less<>> stream_numbers;
+    /// The numbers of the streams of each session that the project holds whole, and the type of each, where
+    /// the session gives one.
+    std::map<std::string, std::map<double, std::optional<double>>, std::less<>> stream_numbers;
     const AVTreeArray* all_chains = nullptr;
 
     bool HasEntryPoint(std::string_view chain, std::string_view entry_point) const {
@@ -229,7 +230,12 @@ bool IsStreamClassOnDisc(double number) {
     }
 }
 
-void CheckStreams(const AVTreeArray& streams, const std::string& track, const Names& names) {
+/// The family of streams of a whole number of a stream's type.
+eStreamClassType FamilyOf(double type) {
+    return Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(type)));
+}
+
+void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string& track, const Names& names) {
     RequireNames(streams, "stream", track);
     for (std::size_t index = 0; index < streams.Size(); ++index) {
         const AVTree* const stream = SubtreeOf(streams.At(index));
@@ -259,6 +265,19 @@ void CheckStreams(const AVTreeArray& streams, const std::string& track, const Na
             Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
                    ", which holds no stream of that number (field " + kStreamNumberField + ")");
         }
+        // The streams of a track are read as the kind of stream that the track plays; one of another kind is
+        // refused for that, with its playable titles.
+        const std::optional<double> own_type = NumberIn(type);
+        if (numbers == names.stream_numbers.end() || !stream_number || !own_type ||
+            !TrackPlays(kind, static_cast<eStreamClassType>(static_cast<std::uint32_t>(*own_type))))
+            continue;
+        const std::optional<double> session_type = numbers->second.at(*stream_number);
+        if (session_type && IsWhole(*session_type, 0, 0xFFFFFFFF) &&
+            FamilyOf(*session_type) != FamilyOf(*own_type)) {
+            Refuse(owner + " is of the type " + NumberText(type) + ", yet is the stream " +
+                   NumberText(number) + " of the session " + session + ", which is of the type " +
+                   project_check::NumberText(*session_type) + " (field " + kStreamNumberField + ")");
+        }
     }
 }
 
@@ -286,7 +305,7 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
                    std::to_string(of_kind) + " (field " + kSequenceField + ")");
         }
         if (const AVTreeArray* const streams = ArrayOf(track->Lookup("Stream")))
-            CheckStreams(*streams, owner, names);
+            CheckStreams(*streams, TrackEditor::TypeOfText(kind), owner, names);
     }
 }
 
@@ -391,13 +410,13 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         const std::string described = entry.Name() + (path.empty() ? "" : " (\"" + path + "\")");
         if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
-            std::set<double>& numbers = names.stream_numbers[entry.Name()];
+            std::map<double, std::optional<double>>& numbers = names.stream_numbers[entry.Name()];
             for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
                 const AVTree* const file = SubtreeOf(streams->At(stream));
                 const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
                 if (const std::optional<double> number =
                         info ? NumberIn(info->Lookup("UniqueID")) : std::nullopt)
-                    numbers.insert(*number);
+                    numbers.emplace(*number, NumberIn(info->Lookup("StreamClassType")));
             }
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;

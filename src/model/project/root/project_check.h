@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/media/stream_class.h"
 #include "core/util/geometry.h"
+#include "schema/e_track_type.h"
 
 class AVTree;
 class ConstAVTreeRef;
@@ -41,6 +43,10 @@ void RequireChainReferences(const AVTree& root);
 /// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
 /// builds; `dump` does not, so that the project can be mended by hand.
 void RequirePlayableTitles(const ZREditor& project);
+
+/// Whether a track of the kind plays streams of the type: video or a still picture, sound, a subpicture,
+/// highlights.
+bool TrackPlays(ETrackType track, Stream::eStreamClassType type);
 
 /// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
 std::string DescribeChain(const ConstAVTreeRef& chain);

@@ -40,12 +40,6 @@ const char* FamilyName(eStreamClassType type) {
     return "of no kind that a disc holds";
 }
 
-bool Holds(ETrackType track, eStreamClassType type) {
-    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) {
-        return holds.track == track && holds.family == Stream::StreamFamily(type);
-    });
-}
-
 bool IsPlayed(ETrackType track) {
     return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) { return holds.track == track; });
 }
@@ -62,7 +56,7 @@ void CheckKinds(const PGCEditor& chain) {
         if (!IsPlayed(track.GetType())) continue;
         for (const SegmentEditor& segment : track.GetSegmentArray()) {
             const eStreamClassType type = segment.GetStreamClassType();
-            if (Holds(track.GetType(), type)) continue;
+            if (TrackPlays(track.GetType(), type)) continue;
             Refuse(DescribeStream(segment, track, chain) + " is of the type " +
                    NumberText(static_cast<double>(type)) + ", " + FamilyName(type) +
                    ", which a track of the kind \"" + track.GetTrackType() +
@@ -102,6 +96,23 @@ void CheckEntryPoints(const PGCEditor& title, double length) {
     }
 }
 
+/// Each picture stream of a track begins where the one before it has ended: the disc plays one at a time.
+void CheckPictures(const PGCEditor& title) {
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Video)) {
+        std::optional<SegmentEditor> previous;
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const double start = segment.GetPGCRelativeStartTime();
+            if (previous && start < previous->GetPGCRelativeEndTime() - kTimeTolerance) {
+                Refuse(DescribeStream(segment, track, title) + " begins at " + Seconds(start) +
+                       ", before stream " + previous->Name() +
+                       ", which comes before it in the track, ends at " +
+                       Seconds(previous->GetPGCRelativeEndTime()) + " (field pgcRelativeStartTime)");
+            }
+            previous = segment;
+        }
+    }
+}
+
 /// The sound plays for a frame of it at least, within the title's pictures: what is shorter the disc would
 /// not carry, and what plays on past them it would carry without the title's sound.
 void CheckSound(const PGCEditor& title, double length) {
@@ -125,6 +136,12 @@ void CheckSound(const PGCEditor& title, double length) {
 
 }  // namespace
 
+bool TrackPlays(ETrackType track, eStreamClassType type) {
+    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) {
+        return holds.track == track && holds.family == Stream::StreamFamily(type);
+    });
+}
+
 void RequirePlayableTitles(const ZREditor& project) {
     for (const PGCEditor& chain : project.GetPGCArray()) {
         CheckKinds(chain);
@@ -132,6 +149,7 @@ void RequirePlayableTitles(const ZREditor& project) {
         const double length = PicturesEnd(chain);
         // A title without pictures is refused for them where its disc is planned.
         if (length <= 0) continue;
+        CheckPictures(chain);
         CheckEntryPoints(chain, length);
         CheckSound(chain, length);
     }

@@ -33,7 +33,11 @@ bool TrackEditor::IsTypeText(std::string_view text) { return IsEnumText(kTypeTex
 
 PGCEditor TrackEditor::GetPGC() const { return ParentAs<TrackArray>().GetPGC(); }
 
-ETrackType TrackEditor::GetType() const { return TextToEnum(kTypeTexts, GetTrackType(), ETrackType::None); }
+ETrackType TrackEditor::TypeOfText(std::string_view text) {
+    return TextToEnum(kTypeTexts, text, ETrackType::None);
+}
+
+ETrackType TrackEditor::GetType() const { return TypeOfText(GetTrackType()); }
 
 void TrackEditor::SetType(ETrackType type) const { SetTrackType(EnumToText(kTypeTexts, type)); }
 

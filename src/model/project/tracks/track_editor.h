@@ -29,6 +29,8 @@ public:
     ETrackType GetType() const;
     /// Whether a track of the project's text may be of the kind that it names: "VIDEO", "HILITE".
     static bool IsTypeText(std::string_view text);
+    /// The kind that a track's text names; none for another text.
+    static ETrackType TypeOfText(std::string_view text);
     void SetType(ETrackType type) const;
     EDecodeStreamType GetDecodingStreamType() const;
     void SetDecodingStreamType(EDecodeStreamType type) const;
