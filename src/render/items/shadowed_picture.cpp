@@ -6,6 +6,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/media/frame_sizes.h"
+#include "core/os/cancel_request.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/values/picture_fit.h"
 #include "model/menus/values/shadow_editor.h"
@@ -35,6 +36,7 @@ std::unique_ptr<WinPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int32_
         const PixLock from(frame);
         const PixLock to(*source);
         for (std::int32_t y = 0; y < height; ++y) {
+            cancel_request::Poll();
             const std::uint8_t* in = frame.GetConstScanLine(frame.RowOfLine(y));
             std::uint8_t* out = source->GetScanLine(source->RowOfLine(y));
             for (std::int32_t x = 0; x < width; ++x) StoreBgra(out + 4 * x, LoadBgr(in + 3 * x));
@@ -65,13 +67,15 @@ void CopyRows(const PIPixmap& from, PIPixmap& to) {
     }
 }
 
-/// Pixel `step` x, `step` y of the frame at x, y, by picture line whatever order either keeps its rows in.
+/// Pixel `step` x, `step` y of the frame at x, y, by picture line whatever order either keeps its rows in. A
+/// template's shape may be a frame of 8192 rows, so a cancel is heard row by row.
 std::unique_ptr<WinPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int32_t width, std::int32_t height,
                                            std::int32_t step) {
     auto source = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 32);
     const PixLock to(*source);
     const PixLock from(frame);
     for (std::int32_t y = 0; y < height; ++y) {
+        cancel_request::Poll();
         for (std::int32_t x = 0; x < width; ++x) {
             source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(step * y), step * x));
         }

@@ -1,10 +1,13 @@
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/session_messages.h"
+#include "core/os/cancel_request.h"
 #include "model/menus/menu_fixture.h"
 #include "model/menus/values/hsl_editor.h"
 #include "model/menus/values/shadow_editor.h"
@@ -175,6 +178,34 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
         const WinPIPixmap& half = *item.cache.GetSource();
         EXPECT_EQ(half.GetBounds(), PiRect(PiPoint{}, PiSize(2, 2)));
     }
+}
+
+// A request to cancel is for the whole process, so it is raised in a child of the test alone. A template's
+// shape may be a frame of 8192 rows, which takes seconds to copy.
+TEST_F(ShadowTest, MakingASourceFromAFrameStopsOnceACancelIsRequested) {
+    ShadowedItem item(compositor_, PiRect(PiPoint{}, PiSize(4, 4)), true);
+    item.SetEditors(items_.Append(), pgc_, false);
+    const auto run = [&item] {
+        cancel_request::Raise();
+        int stopped = 0;
+        for (const int depth : {24, 32}) {
+            item.cache.SetFrame(std::make_unique<WinPIPixmap>(4, 4, depth));
+            for (const bool half : {false, true}) {
+                try {
+                    if (half) {
+                        item.SourceFromFrameHalf(item.cache);
+                    } else {
+                        item.SourceFromFrame(item.cache);
+                    }
+                } catch (const CancelException&) {
+                    ++stopped;
+                }
+            }
+        }
+        std::exit(stopped);
+    };
+    // The half-sized copy of a 24-bit frame goes through the scaler, which hears it on its own.
+    EXPECT_EXIT(run(), testing::ExitedWithCode(4), "");
 }
 
 /// A 24-bit frame of one colour.
