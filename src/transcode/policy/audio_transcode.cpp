@@ -333,9 +333,12 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
     // not is encoded after all.
     const bool legal = std::ranges::all_of(
         imported, [&](const DVDStream& stream) { return SourceMedia::Legalize(project, stream).empty(); });
+    // An elementary file has no clock of its own: its session places it, as where a recording's sound was
+    // taken out of it beside its pictures.
+    const double placed = source.ClassType() == kept->elementary ? source.StartTime() : 0.0;
     for (const DVDStream& stream : imported) {
         if (legal) {
-            stream.SetStartTime(copied.first);
+            stream.SetStartTime(placed + copied.first);
         } else {
             result.RemoveStream(stream.ID());
         }
