@@ -388,7 +388,12 @@ std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& 
         ++index;
         const SegmentEditor played = track.GetFirstSegment();
         if (!played.IsValid()) continue;
-        const double end = played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
+        // Sound kept as it is beside pictures encoded again begins where its first frame does, after the
+        // start of the file that its length was measured from.
+        const bool result =
+            TranscodeUtilities::IsTranscoded(project, played.GetSegmentStreamRef().GetSFRef());
+        const double late = result ? played.GetPGCRelativeStartTime() : 0.0;
+        const double end = late + played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
         // Sound that runs on far past its video is encoded again only a little past it.
         const double duration =
             std::max(PlayedStream(project, played).GetStreamInfo().GetDuration(), imported);

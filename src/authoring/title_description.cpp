@@ -3,6 +3,7 @@
 #include "authoring/add_title.h"
 #include "authoring/chapter_time.h"
 #include "authoring/stream_format.h"
+#include "core/media/stream_kinds.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/tracks/track_array.h"
@@ -20,12 +21,12 @@ std::string ImportedLine(const char* kind, const SourceStream& source) {
            ", " + FormatTime(source.stream.Duration());
 }
 
-/// Whether the result plays the source's sound as its container held it: a transcode copies AC-3 that the
-/// disc takes, which is all that keeps its rate, its channels and its bit rate.
-bool KeptAsItWas(std::uint32_t channels, std::uint32_t sample_rate, std::uint32_t bit_rate, bool keepable,
-                 const Stream::StreamFileEditor& played) {
+/// Whether the result plays the source's sound as its container held it: a transcode copies AC-3 and MPEG
+/// audio that the disc takes, which is all that keeps its coding, its rate, its channels and its bit rate.
+bool KeptAsItWas(const TitleDescription::SoundFacts& sound, const Stream::StreamFileEditor& played) {
     const Stream::StreamInfoEditor info = played.GetStreamInfo();
-    return keepable && info.GetStreamClassType() == Stream::eStreamClassAudioAC3 &&
+    const auto [channels, sample_rate, bit_rate, keepable, coding] = sound;
+    return keepable && AudioCodingOf(info.GetStreamClassType()) == coding &&
            info.GetNumChannels() == channels && info.GetSampleRate() == sample_rate &&
            (bit_rate == 0 || info.GetBitRate() == bit_rate);
 }
@@ -59,7 +60,8 @@ TitleDescription::TitleDescription(const TitleMedia& media)
         audio_.push_back(source.file);
         const Stream::StreamInfoEditor info = source.stream.GetStreamInfo();
         sounds_.push_back({info.GetNumChannels(), info.GetSampleRate(), info.GetBitRate(),
-                           TranscodeUtilities::KeepsSoundAsItIs(source.entry, source.stream)});
+                           TranscodeUtilities::KeepsSoundAsItIs(source.entry, source.stream),
+                           TranscodeUtilities::SoundCodingOf(source.stream)});
     }
 }
 
@@ -72,8 +74,7 @@ std::vector<std::string> TitleDescription::Lines(const ZREditor& project, const 
         if (index >= audio_.size()) break;
         const SoundFacts& sound = sounds_[index];
         const SegmentEditor played = track.GetFirstSegment();
-        const bool kept = played.IsValid() && KeptAsItWas(sound.channels, sound.sample_rate, sound.bit_rate,
-                                                          sound.keepable, PlayedStream(project, played));
+        const bool kept = played.IsValid() && KeptAsItWas(sound, PlayedStream(project, played));
         lines.push_back(PlayedLine("audio", audio_[index], sound.channels, project, track, kept));
         ++index;
     }

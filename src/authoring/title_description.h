@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "authoring/title_media.h"
+#include "core/media/track_type.h"
 
 class PGCEditor;
 class ZREditor;
@@ -23,17 +24,19 @@ public:
     /// the result's as mixed down. Sound that the transcode kept as its container held it is not marked.
     std::vector<std::string> Lines(const ZREditor& project, const PGCEditor& title, bool transcoded) const;
 
-private:
-    std::vector<std::string> imported_;
-    FileSpec video_;
-    std::vector<FileSpec> audio_;
     /// Of each sound as imported, and whether a transcode may keep it as it is.
     struct SoundFacts {
         std::uint32_t channels = 0;
         std::uint32_t sample_rate = 0;
         std::uint32_t bit_rate = 0;
         bool keepable = false;
+        TrackType coding = TrackType::None;
     };
+
+private:
+    std::vector<std::string> imported_;
+    FileSpec video_;
+    std::vector<FileSpec> audio_;
     std::vector<SoundFacts> sounds_;
 };
 

@@ -634,23 +634,37 @@ TEST_F(AddCommandTest, SaysWhichSoundOfAProgramStreamItCannotRead) {
     }
 }
 
-// A program stream's MPEG sounds are each encoded to AC-3 from their own stream, in the order of their ids.
-TEST_F(AddCommandTest, EachSoundOfAProgramStreamIsEncodedFromItsOwnStream) {
+// A program stream's MPEG sounds beside pictures encoded again each play from their own stream, in the order
+// of their ids: kept as they are where a disc takes them, else encoded to AC-3.
+TEST_F(AddCommandTest, EachSoundOfAProgramStreamPlaysFromItsOwnStream) {
     const std::vector<int> tones = {500, 1000, 1500};
     std::string inputs = "-f lavfi -i testsrc=size=352x240:rate=30000/1001:d=2", maps = " -map 0";
     for (std::size_t i = 0; i < tones.size(); ++i) {
         inputs += " -f lavfi -i sine=frequency=" + std::to_string(tones[i]) + ":sample_rate=48000:d=2";
         maps += " -map " + std::to_string(i + 1);
     }
-    CopyOfMedia(folder_, "tones.mpg", inputs + maps + " -c:v mpeg2video -c:a mp2 -ac 2 -f vob");
-    const std::string said = Succeed("add tones.zr tones.mpg");
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
-    Succeed("build tones.zr -o disc");
+    struct Sound {
+        const char* file;
+        const char* coded;
+        const char* disc_id;  ///< How ffmpeg names the disc's sound streams, before their number.
+    };
+    // One channel at 384 kbit/s is more than a disc takes.
+    for (const Sound& sound :
+         {Sound{"kept.mpg", "-ac 2", "0x1c"}, Sound{"mono.mpg", "-ac 1 -b:a 384k", "0x8"}}) {
+        SCOPED_TRACE(sound.file);
+        CopyOfMedia(folder_, sound.file,
+                    inputs + maps + " -c:v mpeg2video -c:a mp2 " + sound.coded + " -f vob");
+        const std::string said = Succeed(std::string("add tones.zr ") + sound.file);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+        Succeed("build tones.zr -o disc");
 
-    const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-        SCOPED_TRACE(tones[i]);
-        EXPECT_NEAR(ZeroCrossingRate(vob, "i:0x8" + std::to_string(i)), 2.0 * tones[i] / 48'000, 0.003);
+        const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            SCOPED_TRACE(tones[i]);
+            EXPECT_NEAR(ZeroCrossingRate(vob, std::string("i:") + sound.disc_id + std::to_string(i)),
+                        2.0 * tones[i] / 48'000, 0.003);
+        }
+        Shell("rm -rf disc tones.zr Sources Cache");
     }
 }
 

@@ -1,7 +1,8 @@
 // MPEG transport streams as camcorders, phones and broadcasts make them: of 188-byte packets or of 192, with
 // H.264, HEVC or MPEG-2 pictures and AC-3, AAC or MPEG sound. Each becomes a title, with all its sound and
-// the language of it; one whose streams a disc may carry keeps them as they are, and AC-3 stays as it is
-// beside pictures encoded again, as it does from the other containers of cameras and films.
+// the language of it; one whose streams a disc may carry keeps them as they are, and AC-3 and MPEG audio that
+// a disc takes stay as they are beside pictures encoded again, as they do from the other containers of
+// cameras and films.
 
 #include <cstdlib>
 #include <functional>
@@ -37,7 +38,8 @@ struct Camera {
     const char* file;
     std::string arguments;  ///< Of ffmpeg, which makes the file.
     bool video_kept = false;
-    /// As lsdvd names the languages, in the file's order; and whether each AC-3 track is kept as it is.
+    /// As lsdvd names the languages, in the file's order; and whether each track is kept as it is, which
+    /// sound encoded again is not: it becomes AC-3.
     std::vector<const char*> languages = {};
     std::vector<bool> sound_kept = {};
 };
@@ -92,7 +94,14 @@ const Camera kCameras[] = {
      {"fr"},
      {false}},
     {"HevcAndAac", "hevc.mts", Made("320x240:r=30000/1001", kHevc, "aac", "spa"), false, {"es"}, {false}},
+    // MPEG audio of one channel at twice the most that a disc takes of it.
     {"H264AndMpegAudio", "mp2.ts", Made("640x360:r=25", kH264, "mp2", "ita"), false, {"it"}, {false}},
+    {"H264AndMpegAudioStereo",
+     "mp2-stereo.ts",
+     Made("640x360:r=25", kH264, {{"mp2 -ac:a:0 2", "ita"}}),
+     false,
+     {"it"},
+     {true}},
     {"H264WithoutSound", "silent.ts", Made("640x360:r=30000/1001", kH264)},
     // Sound that is all read through the decoders keeps the file's order, each track with its language.
     {"H264WithAacAndAc3Languages",
@@ -141,6 +150,33 @@ const Camera kCameras[] = {
      false,
      {"de"},
      {true}},
+    // And so does MPEG audio, of one channel or two.
+    {"HdMpeg2AndMpegAudioStereo",
+     "hd-mp2.ts",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"mp2 -ac:a:0 2", "eng"}}),
+     false,
+     {"en"},
+     {true}},
+    {"DvbMpeg2At544AndMpegAudioMono",
+     "dvb-mp2.ts",
+     Made("544x576:r=25", "-c:v mpeg2video -b:v 4M -aspect 16:9", {{"mp2 -b:a:0 192k", "ger"}}),
+     false,
+     {"de"},
+     {true}},
+    // Sound that starts after the pictures does so on the disc too.
+    {"HdMpeg2AndLateAc3",
+     "hd-late.ts",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"ac3", "eng", 0.3}}),
+     false,
+     {"en"},
+     {true}},
+    {"HdMpeg2WithAc3AndMpegAudio",
+     "hd-two.ts",
+     Made("1920x1080:r=30000/1001", "-c:v mpeg2video -b:v 15M",
+          {{"ac3", "eng"}, {"mp2 -ac:a:1 2", "fra", 0.3}}),
+     false,
+     {"en", "fr"},
+     {true, true}},
 };
 
 // Films of other containers, with pictures encoded again and AC-3 kept beside them.
@@ -177,6 +213,31 @@ const Camera kFilms[] = {
      false,
      {"en"},
      {false}},
+    {"MkvMpeg2AndMpegAudio",
+     "hd-mp2.mkv",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"mp2 -ac:a:0 2", "eng"}}),
+     false,
+     {"en"},
+     {true}},
+    {"MkvMpeg2AndLateMpegAudio",
+     "late-mp2.mkv",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"mp2 -ac:a:0 2", "eng", 0.3}}),
+     false,
+     {"en"},
+     {true}},
+    {"MkvMpeg2AndLateAc3",
+     "late-ac3.mkv",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"ac3", "eng", 0.3}}),
+     false,
+     {"en"},
+     {true}},
+    // MPEG audio that a disc does not take is encoded again.
+    {"MkvMpegAudioAt44100Hz",
+     "cd-mp2.mkv",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"mp2 -ac:a:0 2 -ar:a:0 44100", "eng"}}),
+     false,
+     {"en"},
+     {false}},
     {"MkvH264WithAacAndAc3",
      "two.mkv",
      Made("640x360:r=25", kH264, {{"aac", "eng"}, {"ac3", "spa"}}),
@@ -196,17 +257,47 @@ const Camera kFilms[] = {
      false,
      {"xx"},
      {true}},
+    {"ProgramStreamMpeg2At1080AndMpegAudio",
+     "hd-mp2.mpg",
+     Made("1920x1080:r=25", "-c:v mpeg2video -b:v 15M", {{"mp2 -ac:a:0 2 -b:a:0 256k", "eng"}}, "-f vob"),
+     false,
+     {"xx"},
+     {true}},
 };
+
+/// The fact `key` of the first stream for which `chosen` holds.
+std::string FactOf(const std::map<std::string, std::string>& facts, const std::string& key,
+                   const std::function<bool(const std::string& stream)>& chosen) {
+    for (int index = 0; facts.contains("streams.stream." + std::to_string(index) + ".codec_type"); ++index) {
+        const std::string stream = "streams.stream." + std::to_string(index);
+        if (chosen(stream)) return facts.at(stream + key);
+    }
+    ADD_FAILURE() << "no such stream";
+    return "0";
+}
 
 /// The start of the first stream for which `chosen` holds, in seconds.
 double StartOf(const std::map<std::string, std::string>& facts,
                const std::function<bool(const std::string& stream)>& chosen) {
-    for (int index = 0; facts.contains("streams.stream." + std::to_string(index) + ".codec_type"); ++index) {
-        const std::string stream = "streams.stream." + std::to_string(index);
-        if (chosen(stream)) return std::stod(facts.at(stream + ".start_time"));
-    }
-    ADD_FAILURE() << "no such stream";
-    return 0;
+    return std::stod(FactOf(facts, ".start_time", chosen));
+}
+
+/// Whether the stream of a disc's VOB is its sound track of that number, AC-3 or MPEG audio.
+bool IsDiscSound(const std::map<std::string, std::string>& facts, const std::string& stream,
+                 std::size_t track) {
+    if (!facts.contains(stream + ".id")) return false;
+    const std::string& id = facts.at(stream + ".id");
+    return id == "0x8" + std::to_string(track) || id == "0x1c" + std::to_string(track);
+}
+
+/// The fact `key` of a sound track of `path`, on a disc by its number, else in the file's order.
+std::string SoundFact(const std::map<std::string, std::string>& facts, const std::string& path,
+                      std::size_t track, const std::string& key) {
+    std::size_t audio = 0;
+    return FactOf(facts, key, [&](const std::string& stream) {
+        if (path.ends_with(".VOB")) return IsDiscSound(facts, stream, track);
+        return facts.at(stream + ".codec_type") == "audio" && audio++ == track;
+    });
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -232,7 +323,8 @@ protected:
     /// How ffmpeg names a sound track: on the disc by its number, which plays as the title's sound of that
     /// number, though ffmpeg lists the disc's streams as their first packets come.
     static std::string Map(const std::string& path, std::size_t track) {
-        return path.ends_with(".VOB") ? "0:i:0x8" + std::to_string(track) : "0:a:" + std::to_string(track);
+        if (!path.ends_with(".VOB")) return "0:a:" + std::to_string(track);
+        return "0:i:" + SoundFact(Probe(path), path, track, ".id");
     }
 
     /// A sound track of `path` as ffmpeg decodes it, in mono at 48 kHz.
@@ -260,11 +352,7 @@ protected:
         const auto is = [&](const std::string& stream, const char* key, const std::string& value) {
             return facts.contains(stream + key) && facts.at(stream + key) == value;
         };
-        std::size_t audio = 0;
-        const double sound = StartOf(facts, [&](const std::string& stream) {
-            if (path.ends_with(".VOB")) return is(stream, ".id", "0x8" + std::to_string(track));
-            return is(stream, ".codec_type", "audio") && audio++ == track;
-        });
+        const double sound = std::stod(SoundFact(facts, path, track, ".start_time"));
         const double pictures =
             StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
         return sound - pictures + double(first) / 48000;
@@ -320,9 +408,11 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
     std::string languages;
     for (const char* language : camera.languages) languages += std::string("Language: ") + language + " .*";
     EXPECT_THAT(titles, testing::ContainsRegex(languages));
+    const std::map<std::string, std::string> original = Probe(source);
     for (std::size_t track = 0; track < camera.languages.size(); ++track) {
         const std::string map = Map(source, track);
-        EXPECT_EQ(disc.at("streams.stream." + std::to_string(2 + track) + ".codec_name"), "ac3");
+        const std::string codec = SoundFact(original, source, track, ".codec_name");
+        EXPECT_EQ(SoundFact(disc, Vob(), track, ".codec_name"), camera.sound_kept[track] ? codec : "ac3");
         // No sound is lost at the end, though the source's last packet holds several frames of it: the disc
         // has as much as plays with the pictures, less than a frame of sound short.
         EXPECT_GT(Decoded(Vob(), Map(Vob(), track)), std::min(Decoded(source, map), kSeconds) - 0.04) << map;
@@ -339,10 +429,11 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
         if (!camera.sound_kept[track]) continue;
         // The sound is cut to the pictures by whole frames.
         const std::string map = Map(source, track);
-        const Bytes sound = Elementary(Vob(), Map(Vob(), track), "ac3");
-        const Bytes original = Elementary(source, map, "ac3");
-        ASSERT_LE(sound.size(), original.size()) << map;
-        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), original.begin())) << map;
+        const std::string codec = SoundFact(original, source, track, ".codec_name");
+        const Bytes sound = Elementary(Vob(), Map(Vob(), track), codec);
+        const Bytes frames = Elementary(source, map, codec);
+        ASSERT_LE(sound.size(), frames.size()) << map;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), frames.begin())) << map;
     }
 }
 

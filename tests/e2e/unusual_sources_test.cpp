@@ -366,27 +366,33 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
         "aevalsrc='0.3*sin(2*PI*if(lt(t\\,1)\\,500\\,1500)*t)':s=48000:d=2 "
         "-vf 'drawbox=w=iw:h=ih:c=white:t=fill:enable=gte(t\\,1),setpts=PTS+gte(T\\,1)*3600/TB' "
         "-fps_mode passthrough -aspect 4:3 -ac 2 ";
-    // A second of a recording, at a size that is encoded again, its clock moved on by `offset` seconds.
-    const auto recording = [](bool pal, const char* picture, int tone, int offset) {
+    // A second of a recording, at a size that is encoded again, its clock moved on by `offset` seconds; as
+    // a program stream of a DVD's streams, or in a transport stream of pictures coded as `in_ts` says.
+    const auto recording = [](bool pal, const char* picture, int tone, int offset, const std::string& in_ts) {
         const std::string name = std::string(pal ? "pal_" : "ntsc_") + std::to_string(tone) + "_" +
-                                 std::to_string(offset) + ".vob";
-        return ReadFile(CachedMedia(
-            name, std::string("-f lavfi -i ") + picture +
-                      (pal ? "s=720x576:r=25" : "s=720x480:r=30000/1001") +
-                      ":d=1 -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1 " +
-                      (pal ? "-target pal-dvd -s 640x576" : "-target ntsc-dvd -s 640x480") +
-                      " -aspect 4:3 -ac 2 -output_ts_offset " + std::to_string(offset) + " -f dvd"));
+                                 std::to_string(offset) + (in_ts.empty() ? ".vob" : ".ts");
+        const std::string coded =
+            in_ts.empty() ? std::string(pal ? "-target pal-dvd -s 640x576" : "-target ntsc-dvd -s 640x480")
+                          : in_ts;
+        return ReadFile(
+            CachedMedia(name, std::string("-f lavfi -i ") + picture +
+                                  (pal ? "s=720x576:r=25" : "s=720x480:r=30000/1001") +
+                                  ":d=1 -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1 " +
+                                  coded + " -aspect 4:3 -ac 2 -output_ts_offset " + std::to_string(offset) +
+                                  (in_ts.empty() ? " -f dvd" : " -f mpegts")));
     };
     // Two recordings joined, the second's clock `offset` seconds on from the first's.
-    const auto joined = [&](const char* file, bool pal, int offset) {
-        WriteFile(folder_ / file, Join({recording(pal, "testsrc=", 500, std::max(-offset, 0)),
-                                        recording(pal, "color=c=white:", 1500, std::max(offset, 0))}));
+    const auto joined = [&](const char* file, bool pal, int offset, const std::string& in_ts = "") {
+        WriteFile(folder_ / file, Join({recording(pal, "testsrc=", 500, std::max(-offset, 0), in_ts),
+                                        recording(pal, "color=c=white:", 1500, std::max(offset, 0), in_ts)}));
     };
     struct Case {
         const char* file;
         std::function<void()> make;
         bool pal = false;
         const char* type = "dvd";
+        /// What `add` says of sound that is kept as it is beside the pictures encoded again.
+        const char* kept_sound = nullptr;
     };
     const Case cases[] = {
         // Only the pictures' clock jumps.
@@ -404,6 +410,10 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
         {"later_first_pal.vob", [&] { joined("later_first_pal.vob", true, -3600); }, true, "vcd"},
         {"same_start.vob", [&] { joined("same_start.vob", false, 0); }},
         {"same_start_pal.vob", [&] { joined("same_start_pal.vob", true, 0); }, true, "vcd"},
+        // MPEG audio kept as it is runs on across the clock's jump too.
+        {"same_start_mp2.ts",
+         [&] { joined("same_start_mp2.ts", false, 0, "-s 640x480 -c:v mpeg2video -b:v 4M -c:a mp2"); }, false,
+         "dvd", "same_start_mp2.ts: audio, MPEG 48000 Hz 2 channels, 0:00:02.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -411,6 +421,9 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
         const ShellResult added =
             RunDeduva(folder_, std::string("add --type ") + c.type + " film.zr " + c.file);
         ASSERT_EQ(added.status, 0) << added.err;
+        if (c.kept_sound) {
+            EXPECT_THAT(added.out, testing::HasSubstr(c.kept_sound));
+        }
         std::string title;
         if (std::string_view(c.type) == "dvd") {
             Succeed("build film.zr -o disc");

@@ -31,8 +31,9 @@ struct SoundChoice {
 /// Writes the packets of the file's sound stream that `choice` names, as the container stores them, when that
 /// stream's codec is `codec` (`Unsupported` otherwise): from the first packet that lies more after `start`
 /// than before it, to the last that begins before `end`, in seconds of the stream's own time, which begins at
-/// its first packet and runs on across a clock that jumps. A container stores AC-3 a frame to a packet, so
-/// that they make its elementary stream. A failure of `write` ends the copy with the status that it answers.
+/// its first packet and runs on across a clock that jumps. A container stores AC-3 and MPEG audio in whole
+/// frames, so that its packets make the elementary stream. A failure of `write` ends the copy with the status
+/// that it answers.
 CopiedSound CopySoundPackets(const std::string& path, const SoundChoice& choice, std::string_view codec,
                              double start, double end,
                              const std::function<MediaStatus(std::span<const std::uint8_t>)>& write);

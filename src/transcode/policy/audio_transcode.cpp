@@ -11,6 +11,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
+#include "core/media/stream_kinds.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
 #include "decoders/av_decoders.h"
@@ -246,46 +247,65 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
 
 namespace {
 
-constexpr std::string_view kAC3Codec = "ac3";
-// A DVD's AC-3 is sampled at this rate alone.
+// A DVD's AC-3 and MPEG audio are sampled at this rate alone.
 constexpr std::uint32_t kDiscSoundRate = 48'000;
 
+/// A coding of sound that a disc may take frame for frame as its container holds it: the decoders' name of
+/// the codec, and the class and suffix of an elementary file of its frames. Of MPEG audio a DVD takes
+/// Layer II alone.
+struct KeptCoding {
+    TrackType coding;
+    std::string_view codec;
+    Stream::eStreamClassType elementary;
+    std::string_view suffix;
+};
+
+constexpr std::array kKeptCodings{
+    KeptCoding{TrackType::AC3, "ac3", Stream::eStreamClassAudioAC3, FileSuffix::kAC3},
+    KeptCoding{TrackType::MPA, "mp2", Stream::eStreamClassAudioMPEG, FileSuffix::kMPA},
+};
+
+/// The coding of the sound if a disc may keep it; null for any other.
+const KeptCoding* KeptCodingOf(const DVDStream& source) {
+    const auto found = std::ranges::find(kKeptCodings, SoundCodingOf(source), &KeptCoding::coding);
+    return found != kKeptCodings.end() ? &*found : nullptr;
+}
+
 /// The sound among its file's streams, as the decoders know it: by its container's ids in a program stream
-/// that the engine indexed, as the one stream of a file of AC-3 that the engine read, else by the number that
-/// the decoders gave it.
-platform::media::SoundChoice SoundChoiceOf(const DVDStream& source) {
+/// that the engine indexed, as the one stream of an elementary file that the engine read, else by the number
+/// that the decoders gave it.
+platform::media::SoundChoice SoundChoiceOf(const DVDStream& source, const KeptCoding& kept) {
     if (const std::optional<AVDecoderUtilities::ContainerIds> ids =
             AVDecoderUtilities::ContainerIdsOf(source))
         return {0, ids->stream_id, ids->sub_stream_id};
-    if (source.ClassType() == Stream::eStreamClassAudioAC3) return {1};
+    if (source.ClassType() == kept.elementary) return {1};
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
     return {info.GetUniqueID() - info.GetDecoderIDOffset()};
 }
 
-/// Whether the sound is AC-3, as the engine's own readers class it, or as the platform decoders do, which
-/// give it a generic class with its format beside it.
-bool IsAC3(const DVDStream& source) {
-    const Stream::eStreamClassType type = source.ClassType();
-    return type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioAC3Map ||
-           (type == Stream::eStreamClassAudio && source.ExtraClassType() == Stream::eStreamClassAudioAC3);
-}
-
 }  // namespace
+
+TrackType SoundCodingOf(const DVDStream& source) {
+    const Stream::eStreamClassType type = source.ClassType();
+    return AudioCodingOf(type == Stream::eStreamClassAudio ? source.ExtraClassType() : type);
+}
 
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
     // A chosen preset says how to encode the sound.
-    return source.IsAudio() && IsAC3(source) && source.GetStreamInfo().GetSampleRate() == kDiscSoundRate &&
-           entry.GetTranscodePresetName().empty();
+    return source.IsAudio() && KeptCodingOf(source) &&
+           source.GetStreamInfo().GetSampleRate() == kDiscSoundRate && entry.GetTranscodePresetName().empty();
 }
 
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
                      const FileSpec& result_folder, double start, double end, const Tickler& tickler) {
+    const KeptCoding* kept = KeptCodingOf(source);
+    if (!kept) return false;
     const SoundSpan span = SpanOf(source, start, end);
-    const FileSpec destination = FreeResultFile(result_folder, FileSuffix::kAC3, source);
+    const FileSpec destination = FreeResultFile(result_folder, kept->suffix, source);
     universal_file_rt_stream output(destination,
                                     universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
     const platform::media::CopiedSound copied = platform::media::CopySoundPackets(
-        span.file.FullPath(), SoundChoiceOf(source), kAC3Codec, start, end,
+        span.file.FullPath(), SoundChoiceOf(source, *kept), kept->codec, start, end,
         [&](std::span<const std::uint8_t> frame) {
             RequireWritten(output.write(frame));
             return tickler.IsCancelled() ? platform::media::MediaStatus::Failed
@@ -303,20 +323,22 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
         listener->SetStage(ExtendedTranscodeInfo::kFinished);
     std::list<DVDStream> imported;
     try {
-        imported = result.Import(destination, Stream::eStreamFileType::Elementary,
-                                 Stream::eStreamClassAudioAC3, tickler);
+        imported = result.Import(destination, Stream::eStreamFileType::Elementary, kept->elementary, tickler);
     } catch (const QK_X& error) {
         // Frames that the engine's own reader refuses are encoded from what the decoders make of them.
         if (error.GetValue() == msg::kUserCancel.code) throw;
-        DebugPrintf("The AC-3 of %s is encoded again: %s\n", span.file.FullPath().c_str(), error.what());
+        DebugPrintf("The sound of %s is encoded again: %s\n", span.file.FullPath().c_str(), error.what());
     }
     // The engine's own reader tells whether the disc takes the frames: a rate or a bit rate that it does
     // not is encoded after all.
     const bool legal = std::ranges::all_of(
         imported, [&](const DVDStream& stream) { return SourceMedia::Legalize(project, stream).empty(); });
+    // An elementary file has no clock of its own: its session places it, as where a recording's sound was
+    // taken out of it beside its pictures.
+    const double placed = source.ClassType() == kept->elementary ? source.StartTime() : 0.0;
     for (const DVDStream& stream : imported) {
         if (legal) {
-            stream.SetStartTime(copied.first);
+            stream.SetStartTime(placed + copied.first);
         } else {
             result.RemoveStream(stream.ID());
         }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/media/track_type.h"
+
 class DVDSession;
 class DVDStream;
 class FileSpec;
@@ -32,14 +34,18 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
                           const Stream::AudioEncParamsEditor& params, double start, double end,
                           const Tickler& tickler);
 
+/// The coding of a sound, as the engine's own readers class it, or as the platform decoders name it beside
+/// the generic class that they give it; `None` for one that no disc carries as it is.
+TrackType SoundCodingOf(const DVDStream& source);
+
 /// Whether a sound of an entry that is encoded again by the automatic preset may go onto the disc as its
-/// container holds it, through `CopySoundStream`: AC-3 at 48 kHz, of whatever container.
+/// container holds it, through `CopySoundStream`: AC-3 or MPEG audio at 48 kHz, of whatever container.
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source);
 
-/// Copies the sound's AC-3 frames from `start` to `end` (seconds) as its container holds them into a file
-/// of the result folder, and imports that, which begins where its first frame does: pictures may need
-/// encoding, but sound that the disc takes, 5.1 too, stays as the camera or the film made it. False, having
-/// imported nothing, where the sound is no AC-3 that the project's disc takes.
+/// Copies the sound's AC-3 or MPEG audio frames from `start` to `end` (seconds) as its container holds them
+/// into a file of the result folder, and imports that, which begins where its first frame does: pictures may
+/// need encoding, but sound that the disc takes, 5.1 too, stays as the camera or the film made it. False,
+/// having imported nothing, where the sound is none that the project's disc takes as it is.
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
                      const FileSpec& result_folder, double start, double end, const Tickler& tickler);
 

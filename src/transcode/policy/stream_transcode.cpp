@@ -91,13 +91,16 @@ constexpr double kLongestShortfall = 0.1;
 
 /// A still lasts as long as it is shown, whatever its encode; sound and motion video last what they played.
 /// Video that only the platform's decoders read has the length of its file, whose sound may go on longer.
+/// Sound kept as its container held it begins where its first frame does, which may be after the span's
+/// start, where the decoders give silence.
 void RequireWhole(const DVDStream& source, const DVDStream& result, double start, double end) {
     const bool own_length = source.IsMotionVideo() && source.ClassType() != Stream::eStreamClassVideo;
     if (!source.IsAudio() && !own_length) return;
     const double wanted = end - start;
     const std::uint32_t rate = source.IsAudio() ? source.GetStreamInfo().GetSampleRate() : 0;
     const double last_sample = rate > 0 ? 1.0 / rate : 0.0;
-    if (result.Duration() >= wanted - kLongestShortfall - last_sample) return;
+    const double late = source.IsAudio() ? std::max(result.StartTime() - start, 0.0) : 0.0;
+    if (late + result.Duration() >= wanted - kLongestShortfall - last_sample) return;
     throw TranscodeExceptions::ResultCutShort(source.IsMotionVideo(), result.Duration(), wanted);
 }
 
