@@ -14,6 +14,7 @@
 #include "decoders/filters/engine_filters.h"
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "support/errors.h"
@@ -164,6 +165,44 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
     // Every fifth frame number is reported; the others only as time passes, which other readers share.
     for (const std::int64_t number : {1, 6, 11, 56}) {
         EXPECT_NE(std::ranges::find(progress.reported, number), progress.reported.end()) << number;
+    }
+}
+
+// A planar picture that the reader copies, here to crop its rows, comes on the frame that it is asked for,
+// at its place and black around; where the place is not the picture's size, the picture keeps its own.
+TEST_F(DSFrameReader, PlacesTheCopiedPlanarPicturesOnTheFrame) {
+    for (const std::int32_t placed_height : {232, 220}) {
+        SCOPED_TRACE(placed_height);
+        DSGrabberFrameReaderFilterSync reader(5, 500'000);
+        reader.SetSource(FileSpec(Source()));
+        reader.AskForPlanarPictures();
+        reader.Setup();
+        ASSERT_TRUE(reader.GivesPlanarPictures());
+        reader.SetCaptureFrameRate(25);
+        reader.SetEditEnd(0.2);
+        reader.SetOutputSize(320, 232);
+        reader.PlacePlanarPictures(PiSize(320, 240), PiRect(PiPoint{0, 4}, PiSize(320, placed_height)));
+        reader.GetOutput().SetConnection(&frames_);
+        reader.Prepare();
+        while (reader.Process({}, 100) > 0) {
+        }
+        reader.Finish();
+        ASSERT_FALSE(frames_.empty());
+        const bool placed = placed_height == 232;
+        for (const auto& frame : frames_) {
+            const PlanarPicture& picture = *frame->GetPlanar();
+            ASSERT_EQ(picture.GetWidth(), 320);
+            ASSERT_EQ(picture.GetHeight(), placed ? 240 : 232);
+            // The red box of the picture's top left, and grey below it, from the place's first row.
+            const std::int32_t top = placed ? 4 : 0;
+            EXPECT_GT(picture.Row(2, top / 2 + 5)[5], 200);
+            EXPECT_NEAR(picture.Row(2, top / 2 + 100)[5], PlanarPicture::kNoColour, 4);
+            if (placed) {
+                for (const std::int32_t row : {0, 3, 236, 239})
+                    EXPECT_EQ(picture.Row(0, row)[100], PlanarPicture::kBlackLuma) << row;
+            }
+        }
+        frames_.clear();
     }
 }
 

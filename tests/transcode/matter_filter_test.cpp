@@ -137,6 +137,13 @@ TEST_F(MatterFilterFrames, PlacesEachByteOfAPlanarPictureAndBlackAround) {
         ASSERT_EQ(matted.GetHeight(), 576);
         const std::span<const std::uint8_t> made(matted.Row(0, 0), PlanarPicture::Bytes(720, 576));
         EXPECT_TRUE(std::ranges::equal(made, std::span(wanted.Row(0, 0), made.size())));
+
+        // Placed so by its reader, a picture of the frame's size passes as it is.
+        input.push_back(
+            std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(wanted), 2, 1));
+        const PluginEncoderPUBitmap* placed = input.back().get();
+        ASSERT_EQ(filter.Process({}, 1), 1);
+        EXPECT_EQ(output.back().get(), placed);
     }
 }
 

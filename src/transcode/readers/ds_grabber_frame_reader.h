@@ -85,6 +85,12 @@ public:
     /// apart. Scaled whole, each field then has its place on the rows of either parity. Their capture rate
     /// is then twice the frame rate. Before `Prepare`.
     void SeparateFields(bool separates) { separates_fields_ = separates; }
+    /// Makes each planar picture that it copies at the size of `frame`, its picture at `placement` and black
+    /// around, as a matter would band it, so that its bytes are copied once: a picture of another size than
+    /// the placement's, or one whose decoded bytes it takes over, keeps its own. Before `Prepare`.
+    void PlacePlanarPictures(const PiSize& frame, const PiRect& placement) {
+        planar_frame_ = PlanarFrame{frame, placement};
+    }
     /// Whether a reader of this kind serves frame sources of `kind`: 0, 2 and 3 are served, 1 is not.
     static bool CanServe(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 3; }
 
@@ -155,6 +161,8 @@ private:
     std::unique_ptr<PlanarPicture> AdoptedPlanarPicture(PendingPicture pending) const;
     std::unique_ptr<PlanarPicture> PlanarPictureOf(const std::uint8_t* bytes, std::int32_t length,
                                                    Scaling& scaling) const;
+    /// A planar picture of `rows`, on the frame that pictures of their size are placed on, if any.
+    std::unique_ptr<PlanarPicture> PlacedPlanarPicture(const PlanarPicture::Rows& rows) const;
     /// `FieldOf` for a planar buffer.
     void PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
                        std::vector<std::uint8_t>& field) const;
@@ -199,6 +207,12 @@ private:
     bool separates_fields_ = false;
     bool planar_asked_ = false;
     bool planar_ = false;
+    /// The frame that copied planar pictures are placed on, and where.
+    struct PlanarFrame {
+        PiSize size;
+        PiRect placement;
+    };
+    std::optional<PlanarFrame> planar_frame_;
 
     // A timeline's graph is its render engine's, which keeps the timeline.
     std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;

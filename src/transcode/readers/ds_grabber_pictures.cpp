@@ -125,8 +125,16 @@ std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(c
     const std::size_t wanted = PlanarPicture::Bytes(buffer_.width, buffer_.height);
     if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
-    if (decoded_at_output_size_)
-        return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::span(bytes, wanted));
+    if (decoded_at_output_size_) {
+        if (!planar_frame_)
+            return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::span(bytes, wanted));
+        const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
+        const std::ptrdiff_t step = buffer_.width;
+        return PlacedPlanarPicture({.width = buffer_.width,
+                                    .height = buffer_.height,
+                                    .top = {bytes, bytes + luma, bytes + luma + luma / 4},
+                                    .step = {step, step / 2, step / 2}});
+    }
 
     // The planes of the buffer, from the rows that are kept; a colour row spans two luma rows.
     const std::int32_t first_line = Crops() ? GetCropFirstRow() : 0;
@@ -178,7 +186,17 @@ std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(c
         scaled.top[plane] = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
         scaled.step[plane] = plane == 0 ? to.row_step : to.chroma_step;
     }
-    return std::make_unique<PlanarPicture>(width, height, scaled);
+    return PlacedPlanarPicture(scaled);
+}
+
+std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlacedPlanarPicture(
+    const PlanarPicture::Rows& rows) const {
+    if (!planar_frame_ || planar_frame_->placement.width != rows.width ||
+        planar_frame_->placement.height != rows.height)
+        return std::make_unique<PlanarPicture>(rows.width, rows.height, rows);
+    const PlanarFrame& frame = *planar_frame_;
+    return std::make_unique<PlanarPicture>(frame.size.width, frame.size.height, rows, frame.placement.x,
+                                           frame.placement.y);
 }
 
 void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) {

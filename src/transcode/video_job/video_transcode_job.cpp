@@ -177,8 +177,11 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     try {
         for (std::uint32_t pass = 1; pass <= passes; ++pass) {
             if (pass_listener_) pass_listener_->SetPassNumber(pass);
-            reader.Prepare();
             matte.Prepare();
+            // The reader bands the planar pictures that it copies as the matte would, so each is copied once.
+            if (depth == platform::encoding::kPlanarDepth && !matte.PassesThrough())
+                reader.PlacePlanarPictures(frame, matte.GetPlacement());
+            reader.Prepare();
             encoder_filter->Prepare();
             // An empty pass would make an empty stream.
             const PassFilters filters{reader, matte, weaver, *encoder_filter};

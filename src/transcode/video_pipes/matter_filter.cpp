@@ -106,6 +106,11 @@ std::unique_ptr<PluginEncoderPUBitmap> MatterFilter::Matte(const PluginEncoderPU
                                                    frame.GetCount());
 }
 
+bool MatterFilter::IsPlaced(const PluginEncoderPUBitmap& frame) const {
+    const PlanarPicture* planar = frame.GetPlanar();
+    return planar && planar->GetWidth() == target_width_ && planar->GetHeight() == target_height_;
+}
+
 std::int64_t MatterFilter::Process(OpenTickler tickler, std::int64_t count) {
     Frames* input = input_.GetConnection();
     Frames* output = output_.GetConnection();
@@ -114,7 +119,7 @@ std::int64_t MatterFilter::Process(OpenTickler tickler, std::int64_t count) {
     while (!input->empty()) {
         tickler.Tickle(moved);
         if (tickler.IsCancelled()) break;
-        if (!passes_through_) {
+        if (!passes_through_ && !IsPlaced(*input->front())) {
             // A frame that cannot be matted stays where it is.
             input->front() = Matte(*input->front());
         }

@@ -18,7 +18,8 @@ namespace DidedPipes {
 
 /// Fits the pictures of a video pipe into the encoder's frame. In a dimension in which the picture is
 /// smaller than the frame it is centred between black bands, a letterbox or a pillarbox; in one in which it
-/// is as large or larger it is scaled to the frame. A picture that is nowhere smaller passes untouched.
+/// is as large or larger it is scaled to the frame. A picture that is nowhere smaller passes untouched, as
+/// does a planar picture of the frame's size, which its reader placed on the frame as this would.
 /// Sizes are pixels; `Process` counts frames.
 class MatterFilter : public FilterSync {
 public:
@@ -49,6 +50,8 @@ private:
     /// The frame in the target size.
     std::unique_ptr<PluginEncoderPUBitmap> Matte(const PluginEncoderPUBitmap& frame) const;
     std::unique_ptr<PlanarPicture> MattePlanar(const PlanarPicture& picture) const;
+    /// Whether the frame's picture is planar and already of the frame's size.
+    bool IsPlaced(const PluginEncoderPUBitmap& frame) const;
 
     IMetaDataPin<Frames> input_;
     OMetaDataPin<Frames> output_;
