@@ -546,6 +546,7 @@ void RequireCountsOnDisc(const AVTree& root) {
 
 void RequireSound(const AVTree& root, bool upgraded) {
     RequireCountsOnDisc(root);
+    if (!upgraded) RequireValuesInRange(root);
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
     CheckFileReferences(root);
     Names names;
