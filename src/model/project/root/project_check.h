@@ -29,6 +29,9 @@ void RequireCountsOnDisc(const AVTree& root);
 /// reference to a stream that names a session or a stream that the project does not hold.
 void RequireValuesInRange(const AVTree& root);
 
+/// Refuses a film's stream of a title that plays on past the end of its stream in its session.
+void RequireFilmsWithinTheirStreams(const AVTree& root);
+
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
 /// gives one, and a menu's rectangle far outside its frame.
 void RequireKnownFields(const AVTree& root);

@@ -10,6 +10,8 @@
 
 #include "core/editors/editor_kind.h"
 #include "core/errors/mux_messages.h"
+#include "core/media/stream_class.h"
+#include "core/media/video_timing.h"
 #include "core/tree/av_tree.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
@@ -30,6 +32,7 @@ constexpr char kSessions[] = "sessionFiles";
 constexpr char kSessionField[] = "SFRef";
 constexpr char kStreamNumberField[] = "StreamID";
 constexpr char kSegmentReference[] = "streamRef";
+constexpr char kPlayTimeField[] = "pgcRelativePlayTime";
 constexpr char kProjectTypeField[] = "projectType";
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
@@ -69,6 +72,22 @@ Sessions SessionsOf(const AVTree& root) {
         }
     }
     return sessions;
+}
+
+/// The session's stream that a reference names, where the project holds it whole.
+const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    const AVTree* const entry =
+        sessions ? SubtreeOf(sessions->Lookup(StringIn(reference, kSessionField))) : nullptr;
+    const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+    const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
+    for (std::size_t index = 0; streams && number && index < streams->Size(); ++index) {
+        const AVTree* const file = SubtreeOf(streams->At(index));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+        if (info && NumberIn(info->Lookup("UniqueID")) == number) return info;
+    }
+    return nullptr;
 }
 
 /// Where a field of a part lies, whether the file holds it or leaves it out.
@@ -141,7 +160,44 @@ void CheckButtons(const AVTree& highlight) {
            NumberText(most) + " belong");
 }
 
+/// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
+/// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
+void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks =
+        tree && StringIn(*tree, "domain") == "VTS" ? ArrayOf(tree->Lookup("track")) : nullptr;
+    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
+        const AVTree* const track = SubtreeOf(tracks->At(index));
+        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
+        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
+            const AVTree* const stream = SubtreeOf(streams->At(at));
+            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup(kSegmentReference)) : nullptr;
+            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+            const std::optional<double> type =
+                info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
+            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
+                Stream::StreamFamily(static_cast<Stream::eStreamClassType>(
+                    static_cast<std::uint32_t>(*type))) != Stream::eStreamClassVideo)
+                continue;
+            const std::optional<double> lasts = NumberIn(info->Lookup("Duration"));
+            const std::optional<double> plays = NumberIn(stream->Lookup(kPlayTimeField));
+            const double from = NumberIn(stream->Lookup("esRelativeStart")).value_or(0);
+            if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) continue;
+            Refuse("stream " + streams->At(at).Name() + " of track " + tracks->At(index).Name() + " of " +
+                   DescribeChain(chain) + " plays for " + NumberText(*plays) + " seconds from " +
+                   NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
+                   kPlayTimeField + ")");
+        }
+    }
+}
+
 }  // namespace
+
+void RequireFilmsWithinTheirStreams(const AVTree& root) {
+    const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
+    for (std::size_t index = 0; chains && index < chains->Size(); ++index)
+        CheckPlayTimes(root, chains->At(index));
+}
 
 void RequireValuesInRange(const AVTree& root) {
     const Sessions sessions = SessionsOf(root);
