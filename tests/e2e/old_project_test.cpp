@@ -63,6 +63,16 @@ std::string Edited(std::string text, const std::string& from, const std::string&
     return text.replace(start, end - start, by);
 }
 
+/// Gives the first field `key` after `anchor` the value `value`, or leaves it out for none.
+std::string FieldAfter(std::string text, const std::string& anchor, const std::string& key,
+                       const std::string& value) {
+    const std::size_t start = text.find(key + " = ", text.find(anchor));
+    if (text.find(anchor) == std::string::npos || start == std::string::npos)
+        throw std::runtime_error("no " + key + " after " + anchor);
+    const std::size_t end = text.find(';', start) + 1;
+    return text.replace(start, end - start, value.empty() ? "" : key + " = " + value + ";");
+}
+
 // A project of today's version is opened as it stands: saved again it is the same file, no session file is
 // written, nothing is said, and a version that this build does not know leaves the open project alone.
 TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
@@ -382,6 +392,33 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "\t\t\t\t\t\t\t\tRight = 0.8", ";", "\t\t\t\t\t\t\t\tRight = 253327479039590.4;"),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/SubRect/Right: the edge of a "
          "rectangle of a menu lies at 253327479039590.4 of its frame, where one from -6 to 7 belongs"},
+        // Numbers that the commands take as they stand: a menu's rectangle written as a whole number, a
+        // rectangle in pixels past 32 bits, more buttons than a highlight has room for, a disc of no kind,
+        // and a menu's layer that shows a stream that its session does not hold, or by no number.
+        {Edited(with_menus, "\t\t\t\t\t\t\t\tRight = 0.8", ";", "\t\t\t\t\t\t\t\tRight = 1000000000;"),
+         "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/SubRect/Right: the edge of a "
+         "rectangle of a menu lies at 1000000000 of its frame, where one from -6 to 7 belongs"},
+        {FieldAfter(today, "FrameRect = ", "Right", "2147483648"),
+         "field sessionFiles/Asf/session/StreamFileArray/BS/StreamInfo/FrameRect/Right: the edge of a "
+         "rectangle in pixels lies at 2147483648, where a whole number from -2147483648 to 2147483647 "
+         "belongs"},
+        {FieldAfter(with_menus, "HLIParams = ", "buttonCount", "19"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
+         "buttonCount: A highlight has more than 36 buttons in all of its groups together. It has 19 in "
+         "each of its 2 groups, where at most 18 belong"},
+        {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
+         "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
+         "Video CD) or 2 (a Video CD) belongs"},
+        {FieldAfter(with_menus, "ImageLayer = \n", "StreamID", "4294967295"),
+         "field sessionFiles/Csf/menu/MenuItems/AMenuItem/ImageLayer/Stream/StreamID: a stream is looked "
+         "for as the stream 4294967295 of the session Bsf, which holds no stream of that number"},
+        {FieldAfter(with_menus, "SubpictureLayer = \n", "StreamID", ""),
+         "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Stream/StreamID: a stream of the "
+         "session Bsf is looked for by no number"},
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "86400"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for 86400 seconds from 0 in its film, which lasts 4 seconds (field "
+             "pgcRelativePlayTime)"},
         // A stream that its session does not hold, one numbered beyond the session's numbers, a colour off
         // the palette.
         {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",

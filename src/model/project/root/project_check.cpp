@@ -546,6 +546,10 @@ void RequireCountsOnDisc(const AVTree& root) {
 
 void RequireSound(const AVTree& root, bool upgraded) {
     RequireCountsOnDisc(root);
+    if (!upgraded) {
+        RequireValuesInRange(root);
+        RequireFilmsWithinTheirStreams(root);
+    }
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
     CheckFileReferences(root);
     Names names;

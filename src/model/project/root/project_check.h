@@ -24,6 +24,14 @@ void RequireSound(const AVTree& root, bool upgraded = false);
 /// of a project of any version, before it is upgraded.
 void RequireCountsOnDisc(const AVTree& root);
 
+/// Refuses a number that the commands take as it stands beyond what it may be: a kind of disc that none is, a
+/// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for, and a
+/// reference to a stream that names a session or a stream that the project does not hold.
+void RequireValuesInRange(const AVTree& root);
+
+/// Refuses a film's stream of a title that plays on past the end of its stream in its session.
+void RequireFilmsWithinTheirStreams(const AVTree& root);
+
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
 /// gives one, and a menu's rectangle far outside its frame.
 void RequireKnownFields(const AVTree& root);

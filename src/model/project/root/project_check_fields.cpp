@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,6 +63,8 @@ std::string PathOf(const AVTreeBase& node) {
     return path.starts_with('/') ? path.substr(1) : path;
 }
 
+}  // namespace
+
 /// Where a field lies, as `dump` nests it, and in which program chain: "program chain Cpgc ("Menu 1") in its
 /// field menu/items/Bbutton/Bounds/Right", or "field uniqueCmunts".
 std::string Where(const AVTreeBase& field) {
@@ -75,6 +78,8 @@ std::string Where(const AVTreeBase& field) {
 
     return DescribeChain(*chain) + ", field " + PathOf(field).substr(PathOf(*chain).size() + 1);
 }
+
+namespace {
 
 void CheckColours(const AVTree& colours) {
     for (const ConstAVTreeRef colour : colours) {
@@ -130,45 +135,53 @@ void CheckFractions(const AVTree& rectangle) {
     const bool is_item = std::ranges::count(kItemBounds, std::string_view(rectangle.Name())) > 0;
     const FractionLimits limits = is_item ? kItemFractions : kLayerFractions;
     for (const ConstAVTreeRef edge : rectangle) {
-        if (!edge.ExistingNode() || edge.GetType() != AVTreeNode::Type::Double) continue;
-        const double fraction = edge.GetDouble();
-        if (IsWithin(fraction, limits)) continue;
+        // A fraction written as a whole number is read as one all the same.
+        const std::optional<double> fraction = NumberIn(edge);
+        if (!fraction || edge.GetType() == AVTreeNode::Type::Bool || IsWithin(*fraction, limits)) continue;
         Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle of a menu lies at " +
-               NumberText(fraction) + " of its frame, where one from " + NumberText(limits.least) + " to " +
+               NumberText(*fraction) + " of its frame, where one from " + NumberText(limits.least) + " to " +
                NumberText(limits.most) + " belongs");
     }
 }
 
-/// Every field below `node` is one that its kind has, in any case of letters. A name that a damaged file
-/// changed is no field, and the schema would drop it, leaving the part without what it held.
-void CheckFields(const AVTreeMultiNode& node, const EditorClass& of) {
-    if (of.kind && node.IsTree()) {
-        if (of.kind == &MenuCore::SubRectEditorBase::Schema()) CheckFractions(node.AsTree());
-        if (of.kind == &Stream::HLIColorEditorBase::Schema()) CheckColours(node.AsTree());
-        if (of.kind == &Stream::SessionFileEditorBase::Schema()) CheckSessionStreams(node.AsTree());
-        for (const ConstAVTreeRef child : node) {
-            const FieldDescriptor* const field = of.kind->FindField(child.Name());
-            if (!field && child.ExistingNode())
-                Refuse(Where(*child.ExistingNode()) +
-                       ": the project has no field of that name where it lies");
-            if (field && child.IsMultiNode() && child.ExistingNode())
-                CheckFields(child.AsMultiNode(), EditorClass::Of(*field));
-        }
-    } else if (of.traits) {
-        for (const ConstAVTreeRef element : node) {
-            if (element.IsMultiNode() && element.ExistingNode())
-                CheckFields(element.AsMultiNode(), of.Child(element.Name()));
-        }
+/// Every field of a part is one that its kind has, in any case of letters. A name that a damaged file changed
+/// is no field, and the schema would drop it, leaving the part without what it held.
+void CheckFields(const AVTree& part, const EditorKind& kind) {
+    if (&kind == &MenuCore::SubRectEditorBase::Schema()) CheckFractions(part);
+    if (&kind == &Stream::HLIColorEditorBase::Schema()) CheckColours(part);
+    if (&kind == &Stream::SessionFileEditorBase::Schema()) CheckSessionStreams(part);
+    for (const ConstAVTreeRef child : part) {
+        if (!kind.FindField(child.Name()) && child.ExistingNode())
+            Refuse(Where(*child.ExistingNode()) + ": the project has no field of that name where it lies");
     }
 }
 
 }  // namespace
+
+void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
+                 const std::function<void(const AVTree&, const EditorKind&)>& visit) {
+    if (of.kind && node.IsTree()) {
+        visit(node.AsTree(), *of.kind);
+        for (const ConstAVTreeRef child : node) {
+            const FieldDescriptor* const field = of.kind->FindField(child.Name());
+            if (field && child.IsMultiNode() && child.ExistingNode())
+                ForEachPart(child.AsMultiNode(), EditorClass::Of(*field), visit);
+        }
+    } else if (of.traits) {
+        for (const ConstAVTreeRef element : node) {
+            if (element.IsMultiNode() && element.ExistingNode())
+                ForEachPart(element.AsMultiNode(), of.Child(element.Name()), visit);
+        }
+    }
+}
 
 bool IsLayerWithinReach(const PiDRect& layer) {
     return IsWithin(layer.Left(), kLayerFractions) && IsWithin(layer.Top(), kLayerFractions) &&
            IsWithin(layer.Right(), kLayerFractions) && IsWithin(layer.Bottom(), kLayerFractions);
 }
 
-void RequireKnownFields(const AVTree& root) { CheckFields(root, Deduva::ZREditorBase::Schema().Class()); }
+void RequireKnownFields(const AVTree& root) {
+    ForEachPart(root, Deduva::ZREditorBase::Schema().Class(), CheckFields);
+}
 
 }  // namespace project_check

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,9 @@
 #include "core/errors/project_file_messages.h"
 #include "core/tree/av_tree.h"
 
+struct EditorClass;
+class EditorKind;
+
 // The values of a project as its file holds them, for the checks that read it before any editor does.
 namespace project_check {
 
@@ -17,6 +22,14 @@ namespace project_check {
 [[noreturn]] inline void Refuse(const std::string& text) {
     throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
 }
+
+/// Where a field lies, as `dump` nests it, and in which program chain: "program chain Cpgc ("Menu 1"), field
+/// track/Atrk/Stream/Astrm/SFRef", or "field volInfo/projectType".
+std::string Where(const AVTreeBase& field);
+
+/// Calls `visit` with each part below `node`, `node` too, that is of a kind, by the fields that its kind has.
+void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
+                 const std::function<void(const AVTree&, const EditorKind&)>& visit);
 
 inline const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
     return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
@@ -39,8 +52,13 @@ inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
 
 /// A number as the user would read it in the file: "-0.5", "4294967295".
 inline std::string NumberText(double number) {
+    // A whole number is written out, as the file holds it, rather than as "1e+09".
+    constexpr double kWrittenOut = 1e20;
+    const bool whole = std::abs(number) < kWrittenOut && number == std::trunc(number);
     char text[32] = {};
-    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), number);
+    const auto [end, error] =
+        whole ? std::to_chars(std::begin(text), std::end(text), number, std::chars_format::fixed)
+              : std::to_chars(std::begin(text), std::end(text), number);
     return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 

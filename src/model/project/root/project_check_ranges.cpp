@@ -1,0 +1,213 @@
+// The numbers and references of a project's parts that the commands take as they stand: the kind of disc, a
+// picture's rectangle in pixels, the buttons of a highlight, the stream that a menu's layer shows.
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/editors/editor_kind.h"
+#include "core/errors/mux_messages.h"
+#include "core/media/stream_class.h"
+#include "core/media/video_timing.h"
+#include "core/tree/av_tree.h"
+#include "model/project/root/project_check.h"
+#include "model/project/root/project_check_values.h"
+#include "model/streams/highlight/hli_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "schema/deduva/stream_ref.h"
+#include "schema/deduva/vol_info.h"
+#include "schema/deduva/zr.h"
+#include "schema/e_project_type.h"
+#include "schema/geometry/rect.h"
+#include "schema/stream/hli.h"
+#include "storage/dvd_video/highlight_information.h"
+
+namespace project_check {
+namespace {
+
+constexpr char kSessions[] = "sessionFiles";
+constexpr char kSessionField[] = "SFRef";
+constexpr char kStreamNumberField[] = "StreamID";
+constexpr char kSegmentReference[] = "streamRef";
+constexpr char kPlayTimeField[] = "pgcRelativePlayTime";
+constexpr char kProjectTypeField[] = "projectType";
+constexpr char kButtonCountField[] = "buttonCount";
+constexpr char kButtonGroupsField[] = "nButtonGroups";
+
+// The kinds of disc, by the number that the file holds.
+constexpr const char* kDiscKinds[] = {"a DVD", "a Super Video CD", "a Video CD"};
+static_assert(static_cast<std::size_t>(eProjectType::VCD) + 1 == std::size(kDiscKinds));
+
+// The groups of a highlight share the disc's one table of buttons equally.
+constexpr double kButtonsInTable = std::tuple_size_v<BTNIT>;
+
+/// The numbers of the streams of each session that the project holds whole, by the session's name; a session
+/// that is held, yet not whole or of an older version, has no entry, as its streams are numbered otherwise.
+struct Sessions {
+    std::set<std::string, std::less<>> names;
+    std::map<std::string, std::set<double>, std::less<>> streams;
+};
+
+Sessions SessionsOf(const AVTree& root) {
+    Sessions sessions;
+    const AVTree* const all = SubtreeOf(root.Lookup(kSessions));
+    for (std::size_t index = 0; all && index < all->Size(); ++index) {
+        const ConstAVTreeRef entry = all->At(index);
+        sessions.names.insert(entry.Name());
+        const AVTree* const tree = SubtreeOf(entry);
+        const AVTree* const session = tree ? SubtreeOf(tree->Lookup("session")) : nullptr;
+        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+        if (!streams ||
+            NumberIn(session->Lookup("CurrentVersion")) != Stream::SessionFileEditor::kCurrentVersion)
+            continue;
+        std::set<double>& numbers = sessions.streams[entry.Name()];
+        for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
+            const AVTree* const file = SubtreeOf(streams->At(stream));
+            const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+            if (const std::optional<double> number = info ? NumberIn(info->Lookup("UniqueID")) : std::nullopt)
+                numbers.insert(*number);
+        }
+    }
+    return sessions;
+}
+
+/// The session's stream that a reference names, where the project holds it whole.
+const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    const AVTree* const entry =
+        sessions ? SubtreeOf(sessions->Lookup(StringIn(reference, kSessionField))) : nullptr;
+    const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+    const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
+    for (std::size_t index = 0; streams && number && index < streams->Size(); ++index) {
+        const AVTree* const file = SubtreeOf(streams->At(index));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+        if (info && NumberIn(info->Lookup("UniqueID")) == number) return info;
+    }
+    return nullptr;
+}
+
+/// Where a field of a part lies, whether the file holds it or leaves it out.
+std::string WhereIn(const AVTree& part, const char* key) {
+    const ConstAVTreeRef field = part.Lookup(key);
+    if (field.ExistingNode()) return Where(*field.ExistingNode());
+    return Where(part) + "/" + key;
+}
+
+/// A reference to a stream names a session of the project, and a stream that the session holds; one that
+/// names no session is unset.
+void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {
+    // A stream of a track is checked with its track, in the track's words, where it gives a number.
+    if (reference.Name() == kSegmentReference && reference.Lookup(kStreamNumberField).ExistingNode()) return;
+    const std::string session = StringIn(reference, kSessionField);
+    if (session.empty()) return;
+    if (!sessions.names.contains(session)) {
+        Refuse(WhereIn(reference, kSessionField) + ": a stream is looked for in the session \"" + session +
+               "\", which the project does not hold");
+    }
+    const auto numbers = sessions.streams.find(session);
+    if (numbers == sessions.streams.end()) return;
+    const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
+    if (!number) {
+        Refuse(WhereIn(reference, kStreamNumberField) + ": a stream of the session " + session +
+               " is looked for by no number");
+    }
+    if (numbers->second.contains(*number)) return;
+    Refuse(WhereIn(reference, kStreamNumberField) + ": a stream is looked for as the stream " +
+           NumberText(*number) + " of the session " + session + ", which holds no stream of that number");
+}
+
+/// The kind of disc that the project makes chooses the formatter that makes it.
+void CheckDiscKind(const AVTree& volume) {
+    const std::optional<double> kind = NumberIn(volume.Lookup(kProjectTypeField));
+    if (!kind || IsWhole(*kind, 0, static_cast<double>(std::size(kDiscKinds) - 1))) return;
+    std::string kinds;
+    for (std::size_t index = 0; index < std::size(kDiscKinds); ++index)
+        kinds += (index == 0                           ? ""
+                  : index + 1 == std::size(kDiscKinds) ? " or "
+                                                       : ", ") +
+                 std::to_string(index) + " (" + kDiscKinds[index] + ")";
+    Refuse(WhereIn(volume, kProjectTypeField) + ": the project makes a disc of the kind " +
+           NumberText(*kind) + ", where " + kinds + " belongs");
+}
+
+/// A rectangle in pixels is held in 32 bits an edge.
+void CheckPixelRectangle(const AVTree& rectangle) {
+    constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+    for (const ConstAVTreeRef edge : rectangle) {
+        const std::optional<double> number = NumberIn(edge);
+        if (!number || IsWhole(*number, kLeast, kMost)) continue;
+        Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle in pixels lies at " +
+               NumberText(*number) + ", where a whole number from " + NumberText(kLeast) + " to " +
+               NumberText(kMost) + " belongs");
+    }
+}
+
+/// The buttons of each group of a highlight have their share of the table; a count of groups that no
+/// highlight has is refused as such where the table is made.
+void CheckButtons(const AVTree& highlight) {
+    const std::optional<double> buttons = NumberIn(highlight.Lookup(kButtonCountField));
+    const double groups = NumberIn(highlight.Lookup(kButtonGroupsField)).value_or(1);
+    if (!buttons || !IsWhole(groups, 1, Stream::HLIEditor::kMaxGroups)) return;
+    const double most = static_cast<double>(static_cast<std::uint32_t>(kButtonsInTable / groups));
+    if (*buttons <= most) return;
+    Refuse(WhereIn(highlight, kButtonCountField) + ": " + msg::kTooManyButtons.text + " It has " +
+           NumberText(*buttons) + " in each of its " + NumberText(groups) + " groups, where at most " +
+           NumberText(most) + " belong");
+}
+
+/// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
+/// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
+void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks =
+        tree && StringIn(*tree, "domain") == "VTS" ? ArrayOf(tree->Lookup("track")) : nullptr;
+    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
+        const AVTree* const track = SubtreeOf(tracks->At(index));
+        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
+        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
+            const AVTree* const stream = SubtreeOf(streams->At(at));
+            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup(kSegmentReference)) : nullptr;
+            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+            const std::optional<double> type =
+                info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
+            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
+                Stream::StreamFamily(static_cast<Stream::eStreamClassType>(
+                    static_cast<std::uint32_t>(*type))) != Stream::eStreamClassVideo)
+                continue;
+            const std::optional<double> lasts = NumberIn(info->Lookup("Duration"));
+            const std::optional<double> plays = NumberIn(stream->Lookup(kPlayTimeField));
+            const double from = NumberIn(stream->Lookup("esRelativeStart")).value_or(0);
+            if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) continue;
+            Refuse("stream " + streams->At(at).Name() + " of track " + tracks->At(index).Name() + " of " +
+                   DescribeChain(chain) + " plays for " + NumberText(*plays) + " seconds from " +
+                   NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
+                   kPlayTimeField + ")");
+        }
+    }
+}
+
+}  // namespace
+
+void RequireFilmsWithinTheirStreams(const AVTree& root) {
+    const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
+    for (std::size_t index = 0; chains && index < chains->Size(); ++index)
+        CheckPlayTimes(root, chains->At(index));
+}
+
+void RequireValuesInRange(const AVTree& root) {
+    const Sessions sessions = SessionsOf(root);
+    ForEachPart(root, Deduva::ZREditorBase::Schema().Class(),
+                [&](const AVTree& part, const EditorKind& kind) {
+                    if (&kind == &Deduva::StreamRefEditorBase::Schema()) CheckStreamReference(part, sessions);
+                    if (&kind == &Deduva::VolInfoEditorBase::Schema()) CheckDiscKind(part);
+                    if (&kind == &Geometry::RectEditorBase::Schema()) CheckPixelRectangle(part);
+                    if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
+                });
+}
+
+}  // namespace project_check
