@@ -210,8 +210,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "holds"},
         // A title's program chain that starts no title, and a jump of no known kind.
         {"v12", Edited(today, "entryType = true;", "", "entryType = false;"),
-         "program chain Apgc of title set Avts comes first among its titles' program chains, yet starts no "
-         "title"},
+         "damaged.zr: Invalid project file: program chain Apgc (\"Movie 1\") of title set Avts comes first "
+         "among its titles' program chains, yet starts no title (field entryType)"},
         {"v12", Edited(with_menus, "specificCommand = 2147483647;", "", "specificCommand = 4;"),
          "damaged.zr: Invalid project file: a command of program chain Apgc (\"Movie 1\") has the operation "
          "4, "
@@ -295,6 +295,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const std::string with_menus = Succeed("dump menus.zr");
     Succeed("add chapters.zr clip.mpg --chapters 0:01,0:02");
     const std::string with_chapters = Succeed("dump chapters.zr");
+    MakeClip(folder_, "ntsc.mpg", {.pal = false, .seconds = 1});
+    Succeed("add ntsc.zr ntsc.mpg");
+    Succeed("menu ntsc.zr");
+    const std::string ntsc_menus = Succeed("dump ntsc.zr");
+    // `from` replaced by `by` where it first follows `mark`.
+    const auto edited_after = [](std::string text, const std::string& mark, const std::string& from,
+                                 const std::string& by) {
+        return text.replace(text.find(from, text.find(mark)), from.size(), by);
+    };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
@@ -409,6 +418,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
          "a "
          "palette index or a contrast from 0 to 15 belongs"},
+        // Commands that set a general parameter by an operation that no player knows.
+        {Edited(with_menus, "commandType = 3;", "", "commandType = 4;"),
+         "a command of " + movie +
+             " has the operation 2147483647, which is none of its kind (field "
+             "specificCommand)"},
+        {edited_after(ntsc_menus, "buttons = ", "commandType = 3;", "commandType = 7;"),
+         "a command of program chain Cpgc (\"Menu 1\") has the operation 2147483647, which is none of its "
+         "kind (field specificCommand)"},
+        // A title's program chain after that of another title, where its own title starts.
+        {edited_after(pair, "userName = \"two\"", "entryType = true;", "entryType = false;"),
+         "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "
+         "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
+         "entryType)"},
         // What a program chain belongs to, and what lists it.
         {Edited(today, "vtsIDReference = \"Avts\";", "", "vtsIDReference = \"Zvts\";"),
          movie +
