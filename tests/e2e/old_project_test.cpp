@@ -299,6 +299,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     Succeed("add ntsc.zr ntsc.mpg");
     Succeed("menu ntsc.zr");
     const std::string ntsc_menus = Succeed("dump ntsc.zr");
+    // The fields of the subpicture of each project's menu.
+    const std::string menu_session = "sessionFiles/Csf/session/StreamFileArray/";
+    const auto subpicture = [&](const std::string& stream) { return menu_session + stream + "/SPUParams/"; };
+    const auto display_area = [&](const std::string& stream) {
+        return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
+    };
     // `from` replaced by `by` where it first follows `mark`.
     const auto edited_after = [](std::string text, const std::string& mark, const std::string& from,
                                  const std::string& by) {
@@ -426,6 +432,31 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {edited_after(ntsc_menus, "buttons = ", "commandType = 3;", "commandType = 7;"),
          "a command of program chain Cpgc (\"Menu 1\") has the operation 2147483647, which is none of its "
          "kind (field specificCommand)"},
+        // A menu's still and subpicture of the session that the project holds, which the build packs as they
+        // are: a still with no picture before its end code, a subpicture shown beyond its picture's lines or
+        // columns, or from an odd line.
+        {Edited(with_menus, "AUInfoSize = ", ";", "AUInfoSize = 3;"),
+         "field " + menu_session +
+             "ZS/StreamInfo/AUInfoSize: the still picture \"Video_Cpgc_Csf.mpg\" is 3 bytes, where one of "
+             "more than the 4 bytes of its sequence end code belongs"},
+        {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),
+         "field " + subpicture("AAS") +
+             "PXD_Height: the subpicture \"SPU_Cpgc_Csf.spu\" is 7 lines high, shorter than its display area "
+             "from line 2 to 574 (field " +
+             display_area("AAS") + ")"},
+        {Edited(ntsc_menus, "right = 719;", "", "right = 720;"),
+         "field " + subpicture("WS") +
+             "PXD_Width: the subpicture \"SPU_Cpgc_Csf.spu\" is 720 pixels wide, narrower than its display "
+             "area from column 0 to 720 (field " +
+             display_area("WS") + ")"},
+        {Edited(with_menus, "right = 719;", "top = 2;", "right = 719; top = 3;"),
+         "field " + display_area("AAS") +
+             ": the subpicture \"SPU_Cpgc_Csf.spu\" is shown from line 3, where an "
+             "even one belongs, as each of its fields holds every other line"},
+        {Edited(ntsc_menus, "bottom = 479;", "", "bottom = 1;"),
+         "field " + display_area("WS") +
+             ": the subpicture \"SPU_Cpgc_Csf.spu\" is shown on lines 2 to 1 and "
+             "columns 0 to 719, where whole numbers that each end at or after where they start belong"},
         // A title's program chain after that of another title, where its own title starts.
         {edited_after(pair, "userName = \"two\"", "entryType = true;", "entryType = false;"),
          "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "

@@ -45,6 +45,11 @@ void RequireTitlesInOrder(const AVTree& root);
 /// parameter, from Move to ExclusiveOr; any for the other families.
 bool IsSetOperationOf(double type, double code);
 
+/// Refuses a stream of the project's own sessions that the multiplexer or the subpicture assembler could
+/// not make a disc's packs of: a still picture of no more bytes than its sequence end code, a subpicture
+/// shown on more lines or columns than its picture has, or from an odd line.
+void RequireAssembledStreams(const AVTree& root);
+
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
 /// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
