@@ -432,6 +432,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {edited_after(ntsc_menus, "buttons = ", "commandType = 3;", "commandType = 7;"),
          "a command of program chain Cpgc (\"Menu 1\") has the operation 2147483647, which is none of its "
          "kind (field specificCommand)"},
+        {edited_after(with_menus, "HLILayer = \n", "commandType = 3;", "commandType = 6;"),
+         "field sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands/Bcmd/components/specificCommand: "
+         "a "
+         "command of a button of a menu has the operation 2147483647, which is none of its kind"},
         // A menu's still and subpicture of the session that the project holds, which the build packs as they
         // are: a still with no picture before its end code, a subpicture shown beyond its picture's lines or
         // columns, or from an odd line.

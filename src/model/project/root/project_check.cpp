@@ -562,6 +562,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     }
     RequireChainReferences(root);
     RequireTitlesInOrder(root);
+    RequireMenuCommands(root);
     RequireAssembledStreams(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";

@@ -41,6 +41,9 @@ void RequireChainReferences(const AVTree& root);
 /// or after one that starts another, where the disc numbers the titles by their first program chains.
 void RequireTitlesInOrder(const AVTree& root);
 
+/// Refuses a command of a button of a menu that sets a parameter by an operation that no player knows.
+void RequireMenuCommands(const AVTree& root);
+
 /// Whether a command of the family holds an operation that a player knows: those that set a general
 /// parameter, from Move to ExclusiveOr; any for the other families.
 bool IsSetOperationOf(double type, double code);

@@ -1,5 +1,6 @@
 // The commands and the order of the titles of a project, against what a disc's navigation can hold.
 
+#include <optional>
 #include <string>
 
 #include "core/tree/av_tree.h"
@@ -18,6 +19,7 @@ constexpr char kTitleSearchPointers[] = "VTS_PGCI_SRP";
 constexpr char kListedChainField[] = "bpIDReference";
 constexpr char kStartsTitleField[] = "entryType";
 constexpr char kTitleField[] = "ttIDReference";
+constexpr char kOperationField[] = "specificCommand";
 
 /// The families whose word holds an operation on a general parameter, which a player runs as it compares.
 bool SetsParameter(double type) {
@@ -59,12 +61,48 @@ void CheckTitleOrder(const AVTree& title_set, const std::string& set_name, const
     }
 }
 
+/// A field's path as `dump` nests it: "sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands".
+std::string PathOf(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
+/// The commands that a menu's buttons hold, wherever they lie in its items, which its program chain's
+/// buttons are made of again as the disc is made.
+void CheckMenuCommands(const AVTreeMultiNode& node) {
+    for (std::size_t index = 0; index < node.Size(); ++index) {
+        const ConstAVTreeRef child = node.At(index);
+        if (!child.IsMultiNode() || !child.ExistingNode()) continue;
+        if (!child.IsTree() || child.Name() != "components") {
+            CheckMenuCommands(child.AsMultiNode());
+            continue;
+        }
+        const AVTree& components = child.AsTree();
+        const std::optional<double> type = NumberIn(components.Lookup("commandType"));
+        const std::optional<double> code = NumberIn(components.Lookup(kOperationField));
+        if (!type || !code || IsSetOperationOf(*type, *code)) continue;
+        Refuse("field " + PathOf(components) + "/" + kOperationField +
+               ": a command of a button of a menu has "
+               "the operation " +
+               NumberText(*code) + ", which is none of its kind");
+    }
+}
+
 }  // namespace
 
 bool IsSetOperationOf(double type, double code) {
     if (!SetsParameter(type)) return true;
     return IsWhole(code, static_cast<double>(eSetOperation::Move),
                    static_cast<double>(eSetOperation::ExclusiveOr));
+}
+
+void RequireMenuCommands(const AVTree& root) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup("sessionFiles"));
+    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
+        const AVTree* const entry = SubtreeOf(sessions->At(index));
+        const ConstAVTreeRef menu = entry ? entry->Lookup("menu") : ConstAVTreeRef();
+        if (menu.IsMultiNode() && menu.ExistingNode()) CheckMenuCommands(menu.AsMultiNode());
+    }
 }
 
 void RequireTitlesInOrder(const AVTree& root) {
