@@ -461,6 +461,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field " + display_area("WS") +
              ": the subpicture \"SPU_Cpgc_Csf.spu\" is shown on lines 2 to 1 and "
              "columns 0 to 719, where whole numbers that each end at or after where they start belong"},
+        // A menu's subpicture as a Super Video CD's overlay, which has none of the parameters that a DVD
+        // packs it by.
+        {Edited(with_menus, "StreamClassType = 262144;", "", "StreamClassType = 262146;"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") is the stream 2 of the session Csf, "
+         "an overlay of a Super Video CD of the type 262146, which a DVD does not carry (field " +
+             menu_session + "AAS/StreamInfo/StreamClassType)"},
+        {Edited(ntsc_menus, "StreamClassType = 262144;", "", "StreamClassType = 262147;"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") is the stream 2 of the session Csf, "
+         "an overlay of a Super Video CD of the type 262147, which a DVD does not carry (field " +
+             menu_session + "WS/StreamInfo/StreamClassType)"},
         // A title's program chain after that of another title, where its own title starts.
         {edited_after(pair, "userName = \"two\"", "entryType = true;", "entryType = false;"),
          "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "

@@ -1,6 +1,7 @@
 // The streams of a project's own sessions, such as a menu's still picture and subpicture, against what the
 // multiplexer and the subpicture assembler make of them.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ constexpr char kStillSize[] = "AUInfoSize";
 constexpr double kSequenceEndCodeBytes = 4;
 // Each field of a subpicture holds every other line, so that a display starts on an even one.
 constexpr double kFieldsPerFrame = 2;
+
+// The overlays of a Super Video CD, which have none of the parameters by which a DVD packs a subpicture.
+constexpr Stream::eStreamClassType kVideoCDOverlays[] = {Stream::eStreamClassOGT,
+                                                         Stream::eStreamClassSubTitleOGT};
 
 /// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/EAS/SPUParams".
 std::string PathOf(const AVTree& tree) {
@@ -123,6 +128,62 @@ void CheckSession(const AVTree& session) {
     }
 }
 
+/// The stream of a session that the project holds, by its number, and its kind.
+struct SessionStream {
+    const AVTree* info = nullptr;
+    double type = 0;
+};
+
+std::optional<SessionStream> FindStream(const AVTree& sessions, const std::string& session, double number) {
+    const AVTree* const entry = SubtreeOf(sessions.Lookup(session));
+    const AVTree* const tree = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+    const AVTreeArray* const streams = tree ? ArrayOf(tree->Lookup(kStreams)) : nullptr;
+    for (std::size_t index = 0; streams && index < streams->Size(); ++index) {
+        const AVTree* const stream = SubtreeOf(streams->At(index));
+        const AVTree* const info = stream ? SubtreeOf(stream->Lookup(kStreamInfo)) : nullptr;
+        if (!info || NumberIn(info->Lookup("UniqueID")) != number) continue;
+        const std::optional<double> type = NumberIn(info->Lookup("StreamClassType"));
+        if (type) return SessionStream{info, *type};
+    }
+    return std::nullopt;
+}
+
+bool IsVideoCDOverlay(double type) {
+    return std::ranges::any_of(kVideoCDOverlays, [&](Stream::eStreamClassType overlay) {
+        return static_cast<double>(overlay) == type;
+    });
+}
+
+/// The subpictures of a DVD's tracks are packed by their parameters, which an overlay of a Video CD has not.
+void CheckOverlays(const AVTree& root, const AVTree& sessions) {
+    const AVTree* const volume = SubtreeOf(root.Lookup("volInfo"));
+    if (volume && NumberIn(volume->Lookup("projectType")).value_or(0) != 0) return;
+    const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
+    for (std::size_t chain = 0; chains && chain < chains->Size(); ++chain) {
+        const AVTree* const tree = SubtreeOf(chains->At(chain));
+        const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
+        for (std::size_t track = 0; tracks && track < tracks->Size(); ++track) {
+            const AVTree* const holder = SubtreeOf(tracks->At(track));
+            const AVTreeArray* const segments = holder ? ArrayOf(holder->Lookup("Stream")) : nullptr;
+            for (std::size_t index = 0; segments && index < segments->Size(); ++index) {
+                const AVTree* const segment = SubtreeOf(segments->At(index));
+                const AVTree* const reference = segment ? SubtreeOf(segment->Lookup("streamRef")) : nullptr;
+                const std::optional<double> number =
+                    reference ? NumberIn(reference->Lookup("StreamID")) : std::nullopt;
+                if (!number) continue;
+                const std::string session = StringIn(*reference, "SFRef");
+                const std::optional<SessionStream> stream = FindStream(sessions, session, *number);
+                if (!stream || !IsVideoCDOverlay(stream->type)) continue;
+                Refuse("stream " + segments->At(index).Name() + " of track " + tracks->At(track).Name() +
+                       " of " + DescribeChain(chains->At(chain)) + " is the stream " + NumberText(*number) +
+                       " of the session " + session + ", an overlay of a Super Video CD of the type " +
+                       NumberText(stream->type) + ", which a DVD does not carry (field " +
+                       PathOf(*stream->info) + "/StreamClassType)");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void RequireAssembledStreams(const AVTree& root) {
@@ -132,6 +193,7 @@ void RequireAssembledStreams(const AVTree& root) {
         if (const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr)
             CheckSession(*session);
     }
+    if (sessions) CheckOverlays(root, *sessions);
 }
 
 }  // namespace project_check
