@@ -61,12 +61,6 @@ void CheckTitleOrder(const AVTree& title_set, const std::string& set_name, const
     }
 }
 
-/// A field's path as `dump` nests it: "sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands".
-std::string PathOf(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
-}
-
 /// The commands that a menu's buttons hold, wherever they lie in its items, which its program chain's
 /// buttons are made of again as the disc is made.
 void CheckMenuCommands(const AVTreeMultiNode& node) {
@@ -81,7 +75,7 @@ void CheckMenuCommands(const AVTreeMultiNode& node) {
         const std::optional<double> type = NumberIn(components.Lookup("commandType"));
         const std::optional<double> code = NumberIn(components.Lookup(kOperationField));
         if (!type || !code || IsSetOperationOf(*type, *code)) continue;
-        Refuse("field " + PathOf(components) + "/" + kOperationField +
+        Refuse("field " + FieldPathOf(components) + "/" + kOperationField +
                ": a command of a button of a menu has "
                "the operation " +
                NumberText(*code) + ", which is none of its kind");

@@ -32,12 +32,6 @@ constexpr double kFieldsPerFrame = 2;
 constexpr Stream::eStreamClassType kVideoCDOverlays[] = {Stream::eStreamClassOGT,
                                                          Stream::eStreamClassSubTitleOGT};
 
-/// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/EAS/SPUParams".
-std::string PathOf(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
-}
-
 /// A stream as the file names it: "\"SPU_Cpgc_Dsf.spu\"", or its key where it has no name.
 std::string Described(const ConstAVTreeRef& stream, const AVTree* info) {
     const std::string name = info ? StringIn(*info, "Name") : "";
@@ -54,7 +48,7 @@ void CheckStill(const AVTree& info, const std::string& stream) {
         return;
     const std::optional<double> size = NumberIn(info.Lookup(kStillSize));
     if (!size || *size == 0 || *size > kSequenceEndCodeBytes) return;
-    Refuse("field " + PathOf(info) + "/" + kStillSize + ": the still picture " + stream + " is " +
+    Refuse("field " + FieldPathOf(info) + "/" + kStillSize + ": the still picture " + stream + " is " +
            NumberText(*size) + " bytes, where one of more than the " + NumberText(kSequenceEndCodeBytes) +
            " bytes of its sequence end code belongs");
 }
@@ -86,29 +80,29 @@ void CheckDisplayAreas(const AVTree& params, const std::string& stream) {
         const AVTree* const area = unit ? SubtreeOf(unit->Lookup("DisplayArea")) : nullptr;
         if (!area || NumberIn(unit->Lookup("HasDisplayArea")).value_or(0) == 0) continue;
         const std::string owner = "the subpicture " + stream + " ";
-        const std::string field = " (field " + PathOf(*area) + ")";
+        const std::string field = " (field " + FieldPathOf(*area) + ")";
         const std::optional<Span> lines = SpanIn(*area, "top", "bottom");
         const std::optional<Span> columns = SpanIn(*area, "left", "right");
         if (!lines || !columns || lines->Size() < 1 || columns->Size() < 1) {
             const auto at = [&](const char* key) {
                 return NumberText(NumberIn(area->Lookup(key)).value_or(0));
             };
-            Refuse("field " + PathOf(*area) + ": " + owner + "is shown on lines " + at("top") + " to " +
+            Refuse("field " + FieldPathOf(*area) + ": " + owner + "is shown on lines " + at("top") + " to " +
                    at("bottom") + " and columns " + at("left") + " to " + at("right") +
                    ", where whole numbers that each end at or after where they start belong");
         }
         if (lines->Size() > height) {
-            Refuse("field " + PathOf(params) + "/" + kPictureHeight + ": " + owner + "is " +
+            Refuse("field " + FieldPathOf(params) + "/" + kPictureHeight + ": " + owner + "is " +
                    NumberText(height) + " lines high, shorter than its display area from line " +
                    NumberText(lines->first) + " to " + NumberText(lines->last) + field);
         }
         if (columns->Size() > width) {
-            Refuse("field " + PathOf(params) + "/" + kPictureWidth + ": " + owner + "is " +
+            Refuse("field " + FieldPathOf(params) + "/" + kPictureWidth + ": " + owner + "is " +
                    NumberText(width) + " pixels wide, narrower than its display area from column " +
                    NumberText(columns->first) + " to " + NumberText(columns->last) + field);
         }
         if (static_cast<std::uint64_t>(lines->first) % static_cast<std::uint64_t>(kFieldsPerFrame) != 0) {
-            Refuse("field " + PathOf(*area) + ": " + owner + "is shown from line " +
+            Refuse("field " + FieldPathOf(*area) + ": " + owner + "is shown from line " +
                    NumberText(lines->first) +
                    ", where an even one belongs, as each of its fields holds every other line");
         }
@@ -178,7 +172,7 @@ void CheckOverlays(const AVTree& root, const AVTree& sessions) {
                        " of " + DescribeChain(chains->At(chain)) + " is the stream " + NumberText(*number) +
                        " of the session " + session + ", an overlay of a Super Video CD of the type " +
                        NumberText(stream->type) + ", which a DVD does not carry (field " +
-                       PathOf(*stream->info) + "/StreamClassType)");
+                       FieldPathOf(*stream->info) + "/StreamClassType)");
             }
         }
     }

@@ -49,6 +49,12 @@ inline std::string StringIn(const AVTree& tree, std::string_view key) {
     return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
 }
 
+/// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams".
+inline std::string FieldPathOf(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
 inline bool IsWhole(double number, double least, double most) {
     return number >= least && number <= most &&
            number == static_cast<double>(static_cast<std::int64_t>(number));
