@@ -595,6 +595,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         Edited(Edited(with_menus, "Lightness = ", ";", "Lightness = {};"), "Cb = 90;", "", "Cb = 3.5;");
     WriteFile(folder_ / "accepted.zr", accepted);
     Succeed("build accepted.zr -o accepted.iso");
+    // A Video CD is made without the order of its titles' program chains, whichever of them starts a title.
+    Succeed("add --type vcd cd.zr two.mpg");
+    WriteFile(folder_ / "cd.zr",
+              Edited(Succeed("dump cd.zr"), "entryType = true;", "", "entryType = false;"));
+    Succeed("build cd.zr -o cd.cue");
     // Sound for a whole number of seconds within the title, as a hand would write it, plays for them.
     WriteFile(folder_ / "whole.zr", playing("3"));
     Succeed("build whole.zr -o whole");

@@ -76,9 +76,8 @@ void CheckMenuCommands(const AVTreeMultiNode& node) {
         const std::optional<double> code = NumberIn(components.Lookup(kOperationField));
         if (!type || !code || IsSetOperationOf(*type, *code)) continue;
         Refuse("field " + FieldPathOf(components) + "/" + kOperationField +
-               ": a command of a button of a menu has "
-               "the operation " +
-               NumberText(*code) + ", which is none of its kind");
+               ": a command of a button of a menu has the operation " + NumberText(*code) +
+               ", which is none of its kind");
     }
 }
 
@@ -100,6 +99,8 @@ void RequireMenuCommands(const AVTree& root) {
 }
 
 void RequireTitlesInOrder(const AVTree& root) {
+    // A Video CD is made without the search pointers of its titles, and their order does not matter to it.
+    if (!IsDVDProject(root)) return;
     const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
     const AVTreeArray* const title_sets = ArrayOf(root.Lookup(kTitleSets));
     for (std::size_t index = 0; chains && title_sets && index < title_sets->Size(); ++index) {

@@ -150,8 +150,7 @@ bool IsVideoCDOverlay(double type) {
 
 /// The subpictures of a DVD's tracks are packed by their parameters, which an overlay of a Video CD has not.
 void CheckOverlays(const AVTree& root, const AVTree& sessions) {
-    const AVTree* const volume = SubtreeOf(root.Lookup("volInfo"));
-    if (volume && NumberIn(volume->Lookup("projectType")).value_or(0) != 0) return;
+    if (!IsDVDProject(root)) return;
     const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
     for (std::size_t chain = 0; chains && chain < chains->Size(); ++chain) {
         const AVTree* const tree = SubtreeOf(chains->At(chain));

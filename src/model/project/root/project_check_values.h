@@ -60,4 +60,11 @@ inline bool IsWhole(double number, double least, double most) {
            number == static_cast<double>(static_cast<std::int64_t>(number));
 }
 
+/// Whether the project makes a DVD, which its file says by giving no other kind of disc.
+inline bool IsDVDProject(const AVTree& root) {
+    const ConstAVTreeRef volume = root.Lookup("volInfo");
+    if (!volume.IsTree() || !volume.ExistingNode()) return true;
+    return NumberIn(volume.AsTree().Lookup("projectType")).value_or(0) == 0;
+}
+
 }  // namespace project_check
