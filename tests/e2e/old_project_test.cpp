@@ -220,8 +220,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "holds"},
         // A title's program chain that starts no title, and a jump of no known kind.
         {"v12", Edited(today, "entryType = true;", "", "entryType = false;"),
-         "program chain Apgc of title set Avts comes first among its titles' program chains, yet starts no "
-         "title"},
+         "damaged.zr: Invalid project file: program chain Apgc (\"Movie 1\") of title set Avts comes first "
+         "among its titles' program chains, yet starts no title (field entryType)"},
         {"v12", Edited(with_menus, "specificCommand = 2147483647;", "", "specificCommand = 4;"),
          "damaged.zr: Invalid project file: a command of program chain Apgc (\"Movie 1\") has the operation "
          "4, "
@@ -305,6 +305,21 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const std::string with_menus = Succeed("dump menus.zr");
     Succeed("add chapters.zr clip.mpg --chapters 0:01,0:02");
     const std::string with_chapters = Succeed("dump chapters.zr");
+    MakeClip(folder_, "ntsc.mpg", {.pal = false, .seconds = 1});
+    Succeed("add ntsc.zr ntsc.mpg");
+    Succeed("menu ntsc.zr");
+    const std::string ntsc_menus = Succeed("dump ntsc.zr");
+    // The fields of the subpicture of each project's menu.
+    const std::string menu_session = "sessionFiles/Csf/session/StreamFileArray/";
+    const auto subpicture = [&](const std::string& stream) { return menu_session + stream + "/SPUParams/"; };
+    const auto display_area = [&](const std::string& stream) {
+        return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
+    };
+    // `from` replaced by `by` where it first follows `mark`.
+    const auto edited_after = [](std::string text, const std::string& mark, const std::string& from,
+                                 const std::string& by) {
+        return text.replace(text.find(from, text.find(mark)), from.size(), by);
+    };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
@@ -446,6 +461,58 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
          "a "
          "palette index or a contrast from 0 to 15 belongs"},
+        // Commands that set a general parameter by an operation that no player knows.
+        {Edited(with_menus, "commandType = 3;", "", "commandType = 4;"),
+         "a command of " + movie +
+             " has the operation 2147483647, which is none of its kind (field "
+             "specificCommand)"},
+        {edited_after(ntsc_menus, "buttons = ", "commandType = 3;", "commandType = 7;"),
+         "a command of program chain Cpgc (\"Menu 1\") has the operation 2147483647, which is none of its "
+         "kind (field specificCommand)"},
+        {edited_after(with_menus, "HLILayer = \n", "commandType = 3;", "commandType = 6;"),
+         "field sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands/Bcmd/components/specificCommand: "
+         "a "
+         "command of a button of a menu has the operation 2147483647, which is none of its kind"},
+        // A menu's still and subpicture of the session that the project holds, which the build packs as they
+        // are: a still with no picture before its end code, a subpicture shown beyond its picture's lines or
+        // columns, or from an odd line.
+        {Edited(with_menus, "AUInfoSize = ", ";", "AUInfoSize = 3;"),
+         "field " + menu_session +
+             "ZS/StreamInfo/AUInfoSize: the still picture \"Video_Cpgc_Csf.mpg\" is 3 bytes, where one of "
+             "more than the 4 bytes of its sequence end code belongs"},
+        {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),
+         "field " + subpicture("AAS") +
+             "PXD_Height: the subpicture \"SPU_Cpgc_Csf.spu\" is 7 lines high, shorter than its display area "
+             "from line 2 to 574 (field " +
+             display_area("AAS") + ")"},
+        {Edited(ntsc_menus, "right = 719;", "", "right = 720;"),
+         "field " + subpicture("WS") +
+             "PXD_Width: the subpicture \"SPU_Cpgc_Csf.spu\" is 720 pixels wide, narrower than its display "
+             "area from column 0 to 720 (field " +
+             display_area("WS") + ")"},
+        {Edited(with_menus, "right = 719;", "top = 2;", "right = 719; top = 3;"),
+         "field " + display_area("AAS") +
+             ": the subpicture \"SPU_Cpgc_Csf.spu\" is shown from line 3, where an "
+             "even one belongs, as each of its fields holds every other line"},
+        {Edited(ntsc_menus, "bottom = 479;", "", "bottom = 1;"),
+         "field " + display_area("WS") +
+             ": the subpicture \"SPU_Cpgc_Csf.spu\" is shown on lines 2 to 1 and "
+             "columns 0 to 719, where whole numbers that each end at or after where they start belong"},
+        // A menu's subpicture as a Super Video CD's overlay, which has none of the parameters that a DVD
+        // packs it by.
+        {Edited(with_menus, "StreamClassType = 262144;", "", "StreamClassType = 262146;"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") is the stream 2 of the session Csf, "
+         "an overlay of a Super Video CD of the type 262146, which a DVD does not carry (field " +
+             menu_session + "AAS/StreamInfo/StreamClassType)"},
+        {Edited(ntsc_menus, "StreamClassType = 262144;", "", "StreamClassType = 262147;"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") is the stream 2 of the session Csf, "
+         "an overlay of a Super Video CD of the type 262147, which a DVD does not carry (field " +
+             menu_session + "WS/StreamInfo/StreamClassType)"},
+        // A title's program chain after that of another title, where its own title starts.
+        {edited_after(pair, "userName = \"two\"", "entryType = true;", "entryType = false;"),
+         "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "
+         "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
+         "entryType)"},
         // What a program chain belongs to, and what lists it.
         {Edited(today, "vtsIDReference = \"Avts\";", "", "vtsIDReference = \"Zvts\";"),
          movie +
@@ -565,6 +632,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         Edited(Edited(with_menus, "Lightness = ", ";", "Lightness = {};"), "Cb = 90;", "", "Cb = 3.5;");
     WriteFile(folder_ / "accepted.zr", accepted);
     Succeed("build accepted.zr -o accepted.iso");
+    // A Video CD is made without the order of its titles' program chains, whichever of them starts a title.
+    Succeed("add --type vcd cd.zr two.mpg");
+    WriteFile(folder_ / "cd.zr",
+              Edited(Succeed("dump cd.zr"), "entryType = true;", "", "entryType = false;"));
+    Succeed("build cd.zr -o cd.cue");
     // Sound for a whole number of seconds within the title, as a hand would write it, plays for them.
     WriteFile(folder_ / "whole.zr", playing("3"));
     Succeed("build whole.zr -o whole");

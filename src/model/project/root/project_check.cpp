@@ -162,7 +162,7 @@ private:
             case static_cast<std::int64_t>(eCommandType::Jump): return std::ranges::count(kJumps, code) > 0;
             case static_cast<std::int64_t>(eCommandType::SetSystem):
                 return std::ranges::count(kSetSystems, code) > 0;
-            default: return true;
+            default: return IsSetOperationOf(type, code);
         }
     }
 
@@ -565,6 +565,9 @@ void RequireSound(const AVTree& root, bool upgraded) {
         CheckDeclaredStreams(root, names.all_chains->At(index));
     }
     RequireChainReferences(root);
+    RequireTitlesInOrder(root);
+    RequireMenuCommands(root);
+    RequireAssembledStreams(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
     if (!first_play.empty() && !names.chains.contains(first_play)) {

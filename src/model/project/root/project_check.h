@@ -45,6 +45,24 @@ bool IsLayerWithinReach(const PiDRect& layer);
 /// chain of the project.
 void RequireChainReferences(const AVTree& root);
 
+/// Refuses a title set of a DVD whose search pointers list a program chain of a title before the one that
+/// starts it, or after one that starts another, where the disc numbers the titles by their first program
+/// chains.
+void RequireTitlesInOrder(const AVTree& root);
+
+/// Refuses a command of a button of a menu that sets a parameter by an operation that no player knows.
+void RequireMenuCommands(const AVTree& root);
+
+/// Whether a command of the family holds an operation that a player knows: those that set a general
+/// parameter, from Move to ExclusiveOr; any for the other families.
+bool IsSetOperationOf(double type, double code);
+
+/// Refuses a stream of the project's own sessions that the multiplexer or the subpicture assembler could
+/// not make a disc's packs of: a still picture of no more bytes than its sequence end code, a subpicture
+/// shown on more lines or columns than its picture has, or from an odd line, and a Super Video CD's overlay
+/// in a track of a DVD.
+void RequireAssembledStreams(const AVTree& root);
+
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
 /// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The

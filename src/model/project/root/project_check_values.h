@@ -67,9 +67,22 @@ inline std::string StringIn(const AVTree& tree, std::string_view key) {
     return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
 }
 
+/// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams".
+inline std::string FieldPathOf(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
 inline bool IsWhole(double number, double least, double most) {
     return number >= least && number <= most &&
            number == static_cast<double>(static_cast<std::int64_t>(number));
+}
+
+/// Whether the project makes a DVD, which its file says by giving no other kind of disc.
+inline bool IsDVDProject(const AVTree& root) {
+    const ConstAVTreeRef volume = root.Lookup("volInfo");
+    if (!volume.IsTree() || !volume.ExistingNode()) return true;
+    return NumberIn(volume.AsTree().Lookup("projectType")).value_or(0) == 0;
 }
 
 }  // namespace project_check
