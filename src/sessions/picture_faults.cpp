@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "core/errors/media_format_messages.h"
 #include "core/media/start_code.h"
@@ -133,20 +134,33 @@ std::optional<PictureFault> FaultOf(const GroupHeaders& group, const std::option
     return std::nullopt;
 }
 
+/// Seconds in three figures, or in as many more as show them longer than `longest`, so that a group just
+/// past it does not read as lasting no longer than it may.
+std::string SecondsPast(Ticks length, Ticks longest) {
+    const double seconds = static_cast<double>(length) / kTicksPerSecond;
+    const double most = static_cast<double>(longest) / kTicksPerSecond;
+    constexpr int kFewest = 3, kMost = 9;
+    std::string text;
+    for (int figures = kFewest; figures <= kMost; ++figures) {
+        text = StringPrintf("%.*g", figures, seconds);
+        if (std::stod(text) > most) break;
+    }
+    return text;
+}
+
 /// A group that would make a VOBU longer than one may be; the last of the stream ends its cell, where a VOBU
 /// may run on.
 std::optional<PictureFault> LengthFaultOf(const Stream::EntryEditor& group, bool last, Ticks field,
                                           double time) {
     const std::uint32_t shown = group.GetVideoDuration();
     const Ticks length = Ticks{shown} * kTicksPer90kHz;
-    if (shown == Stream::MPEGMapEditor::kUnknown ||
-        length <= (last ? vobu_lengths::kLongestLast : vobu_lengths::kLongest))
-        return std::nullopt;
-    const double seconds = static_cast<double>(length) / kTicksPerSecond;
+    const Ticks longest = last ? vobu_lengths::kLongestLast : vobu_lengths::kLongest;
+    if (shown == Stream::MPEGMapEditor::kUnknown || length <= longest) return std::nullopt;
     return PictureFault{msg::kGroupTooLong,
-                        StringPrintf("a group of pictures that shows %lld fields (%.3g seconds), as pictures "
+                        StringPrintf("a group of pictures that shows %lld fields (%s seconds), as pictures "
                                      "that repeat a field or a frame show them,",
-                                     static_cast<long long>((length + field / 2) / field), seconds),
+                                     static_cast<long long>((length + field / 2) / field),
+                                     SecondsPast(length, longest).c_str()),
                         time};
 }
 

@@ -283,6 +283,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     repeated("thrice.m2v", "ntsc", true, "18");
     repeated("pal_twice.m2v", "pal", false, "15");
     repeated("short_groups.m2v", "ntsc", false, "12");
+    // Groups of 30 frames that repeat no field, shown a thousandth of a second longer than a group may be,
+    // and a last group of 36 frames, as much longer than the last may be.
+    CopyOfMedia(
+        folder_, "thirty.m2v",
+        "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -t 2 -target ntsc-dvd -aspect 4:3 -an -g 30 "
+        "-f mpeg2video");
+    CopyOfMedia(
+        folder_, "long_last.m2v",
+        "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -t 2.1 -target ntsc-dvd -aspect 4:3 -an -g 100 "
+        "-sc_threshold 1000000000 -force_key_frames 0,0.9 -f mpeg2video");
     Succeed("add film.zr ntsc.mpg");
 
     const std::string kStillLimit =
@@ -349,11 +359,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 
-    const auto too_long = [&](const std::string& film, const std::string& format, const std::string& shown) {
+    const auto too_long = [&](const std::string& film, const std::string& format, const std::string& shown,
+                              const std::string& at = "0:00:00.00") {
         return "deduva: " + (folder_ / film) + ": MPEG-2 " + format +
                " 4:3: A group of pictures of DVD video may be shown for 1 second at most, the last 1.2. This "
                "video has a group of pictures that shows " +
-               shown + ", as pictures that repeat a field or a frame show them, at 0:00:00.00.\n";
+               shown + ", as pictures that repeat a field or a frame show them, at " + at + ".\n";
     };
     ExpectFailure("add film.zr twice.m2v tone.ac3",
                   too_long("twice.m2v", "720x480 NTSC", "72 fields (1.2 seconds)"));
@@ -361,6 +372,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                   too_long("thrice.m2v", "720x480 NTSC", "108 fields (1.8 seconds)"));
     ExpectFailure("add pal.zr pal_twice.m2v tone.ac3",
                   too_long("pal_twice.m2v", "720x576 PAL", "60 fields (1.2 seconds)"));
+    ExpectFailure("add film.zr thirty.m2v tone.ac3",
+                  too_long("thirty.m2v", "720x480 NTSC", "60 fields (1.001 seconds)"));
+    ExpectFailure("add film.zr long_last.m2v tone.ac3",
+                  too_long("long_last.m2v", "720x480 NTSC", "72 fields (1.201 seconds)", "0:00:00.90"));
     // Groups that are short enough however long their pictures are shown.
     Succeed("add film.zr short_groups.m2v tone.ac3");
     Succeed("build film.zr -o film.iso");
