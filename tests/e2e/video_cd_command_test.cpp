@@ -593,6 +593,51 @@ TEST_F(CommandTest, AVideoCDOfGrainThatTheCoarsestQuantiserCannotKeepStillBuilds
               1'150'000 * 1.01 + 327'680 / seconds);
 }
 
+// A slow pan over a detailed picture is coded as finely as the disc's rate and buffer allow: within half a dB
+// of ffmpeg's pictures at the same rate on a Video CD, and within 1 dB on a Super Video CD, though ffmpeg's
+// groups are open and ours closed.
+TEST_F(CommandTest, APanOverADetailedPictureIsCodedAsFinelyAsTheDiscsRateAllows) {
+    struct Case {
+        std::string type, size, aspect, target, track;
+        double limit;
+    };
+    const Case cases[] = {
+        {"vcd", "352:288", "12/11", "-target pal-vcd -bf 2", "MPEGAV/AVSEQ01.DAT", 0.5},
+        {"svcd", "480:576", "8/5", "-target pal-svcd -bf 2 -b:v 2000k -maxrate 2400k", "MPEG2/AVSEQ01.MPG",
+         1.0},
+    };
+    const std::string photo = CachedMedia(
+        "vcd_detailed_photo.png",
+        "-f lavfi -i mandelbrot=s=1200x675:start_scale=0.02:start_x=-0.7436:start_y=0.1318:inner=period,"
+        "trim=end_frame=1,noise=alls=8:allf=u,gblur=sigma=1.1 -frames:v 1");
+    // The luma PSNR of a film's pictures against its source's, paired by number.
+    const auto psnr = [&](const std::string& film, const std::string& source) {
+        const std::string found =
+            Shell("ffmpeg -nostdin -i " + film + " -i " + source +
+                  " -lavfi '[0:v]setsar=1,setpts=PTS-STARTPTS[a];[1:v]setsar=1,setpts=PTS-STARTPTS[b];"
+                  "[a][b]psnr=shortest=1' -f null - 2>&1 | grep -o 'PSNR y:[0-9.]*'");
+        double y = 0;
+        EXPECT_EQ(std::sscanf(found.c_str(), "PSNR y:%lf", &y), 1) << found;
+        return y;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string stem = c.type + "_pan";
+        CopyOfMedia(folder_, stem + ".mkv",
+                    "-loop 1 -framerate 25 -i " + Quoted(photo) +
+                        " -f lavfi -i sine=sample_rate=44100:d=6 -vf \"crop=" + c.size +
+                        ":x='300+n*2':y=40,setsar=" + c.aspect +
+                        ",format=yuv420p\" -t 6 -c:v ffv1 -c:a pcm_s16le");
+        Succeed("add --type " + c.type + " " + stem + ".zr " + stem + ".mkv");
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        WriteFile(folder_ / (stem + ".mpg"), disc.FileData(c.track));
+        const std::string theirs = stem + "_ffmpeg.mpg";
+        Shell("ffmpeg -nostdin -v error -i " + stem + ".mkv -an " + c.target + " -aspect 4:3 " + theirs);
+        EXPECT_GE(psnr(stem + ".mpg", stem + ".mkv"), psnr(theirs, stem + ".mkv") - c.limit);
+    }
+}
+
 // However many titles `add` takes, the default menu leads to each of them: a menu holds 36 buttons, and more
 // titles share pages that lead to one another.
 TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {

@@ -1,5 +1,7 @@
 #include "platform/encoding/takeovers.h"
 
+#include <algorithm>
+
 namespace platform::encoding {
 
 void Takeovers::Took(bool roomy, bool group_follows) {
@@ -15,7 +17,7 @@ void Takeovers::Took(bool roomy, bool group_follows) {
 void Takeovers::Refused() {
     // A codec that has just taken the stream back gives it up at once to the one that coded it.
     if (given_up_ > 0) roomy_groups_wanted_ *= 2;
-    next_ = given_up_ > 0 ? given_up_ : coarseness_ + 1;
+    next_ = given_up_ > 0 ? given_up_ : std::max(coarseness_ + 1, first_coarser_);
     given_up_ = 0;
     due_ = true;
 }

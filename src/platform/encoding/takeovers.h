@@ -9,6 +9,9 @@ namespace platform::encoding {
 /// the codec given up takes over again, and waits twice as many such groups before it gives way again.
 class Takeovers {
 public:
+    /// `first_coarser` is the least coarseness that codes more coarsely than the codec first opened.
+    explicit Takeovers(int first_coarser = 1) : first_coarser_(first_coarser), next_(first_coarser) {}
+
     /// Nothing codes more coarsely than this, so what it codes goes out as it is.
     static constexpr int kCoarsest = 6;
 
@@ -28,9 +31,10 @@ public:
     void TakenOver();
 
 private:
+    int first_coarser_;
     int coarseness_ = 0;
     bool due_ = false;
-    int next_ = 1;
+    int next_;
     // Of a codec that has taken the stream back, the coarseness of the one that it took it from, until the
     // buffer has taken its first group; the groups coded with room in a row, and how many it takes for the
     // codec first opened to take the stream back.

@@ -71,6 +71,8 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
         context.rc_min_rate = 0;
     }
     context.rc_initial_buffer_occupancy = static_cast<int>(StartBits(settings));
+    if (settings.picture_buffer_share > 0)
+        context.rc_max_available_vbv_use = static_cast<float>(settings.picture_buffer_share);
 }
 
 void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
@@ -108,6 +110,10 @@ struct Takeover {
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
                          std::vector<char>& first_pass_log, const Takeover* takeover = nullptr);
 
+// The coarseness of the first takeover's codec, which weighs each coefficient's bits against its error
+// (`SetCoarseness`). Of a stream whose codec does so from the start, the first takeover codes a step coarser.
+constexpr int kWeighing = 1;
+
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
     FfmpegVideoEncoder(const VideoSettings& settings, std::vector<char> first_pass_log, CodecContext context,
@@ -118,7 +124,8 @@ public:
           converter_(std::move(converter)),
           packet_(std::move(packet)),
           minimum_(settings),
-          mean_(settings) {
+          mean_(settings),
+          takeovers_(settings.weigh_coefficients ? kWeighing + 1 : kWeighing) {
         // A first pass only takes notes: its pictures are never shown.
         if (settings.pass != CodingPass::First) buffer_.emplace(settings);
         frames_.push_back(std::move(frame));
@@ -505,12 +512,13 @@ std::uint16_t* SteepMatrix(int base, int slope, int step) {
 }
 
 // How a takeover's codec codes more coarsely than the one before it. The first weighs each coefficient's bits
-// against its error (trellis), which drops those of grain that the coarsest quantiser keeps; the next ones
-// also take MPEG-2's non-linear quantiser scale, whose coarsest step is 112 where the linear one's is 62, and
-// weight the coefficients by matrices twice as steep at each step, so that fine detail and grain cost fewer
-// coefficients, down to little more than each block's mean.
+// against its error (trellis), which drops those of grain that the coarsest quantiser keeps, as the codec
+// first opened does where the settings ask it to; the next ones also take MPEG-2's non-linear quantiser
+// scale, whose coarsest step is 112 where the linear one's is 62, and weight the coefficients by matrices
+// twice as steep at each step, so that fine detail and grain cost fewer coefficients, down to little more
+// than each block's mean.
 bool SetCoarseness(AVCodecContext& context, const VideoSettings& settings, int coarseness) {
-    if (coarseness == 0) return true;
+    if (coarseness < kWeighing && !settings.weigh_coefficients) return true;
     if (av_opt_set_int(&context, "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0) return false;
     const bool mpeg2 = settings.codec == VideoCodec::Mpeg2;
     if (mpeg2 && coarseness >= 2) {
@@ -533,10 +541,10 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     CodecContext context(avcodec_alloc_context3(&codec));
     if (!context) return context;
     VideoSettings rates = settings;
+    if (!SetCoarseness(*context, settings, takeover ? takeover->coarseness : 0)) return {};
     if (takeover) {
         rates.start_bits = std::max<std::int64_t>(takeover->start_bits, 1);
-        if (!SetCoarseness(*context, settings, takeover->coarseness) ||
-            av_opt_set(context.get(), "gop_timecode",
+        if (av_opt_set(context.get(), "gop_timecode",
                        GroupTimecode(settings, takeover->first_picture).c_str(), AV_OPT_SEARCH_CHILDREN) < 0)
             return {};
     }

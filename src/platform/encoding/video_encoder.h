@@ -54,6 +54,14 @@ struct VideoSettings {
     /// The buffer's level when the first picture leaves it, which the codec plans the pictures from; 0 for
     /// its own: three quarters of the buffer for a constant rate, the whole buffer for a variable one.
     std::int64_t start_bits = 0;
+    /// Weighs each coefficient's bits against its error (trellis) from the first picture on, as a takeover's
+    /// codec does: slower, but at a Video CD's rates the bits that the coarse coefficients of detail and
+    /// grain would take go to the rest of the picture.
+    bool weigh_coefficients = false;
+    /// The share of what the buffer holds that the codec's rate control lets one picture take; 0 for its
+    /// own, a third, which codes the intra pictures of a buffer as small as a Video CD's far more coarsely
+    /// than those around them and leaves the rest of the rate to stuffing.
+    double picture_buffer_share = 0;
     int slice_threads = 1;
     /// Codes each picture on a thread of the encoder's own while the caller's thread converts the next one.
     /// The packets of a picture then come out of the next `Encode`, or of `Finish`, and `PassLog` is whole

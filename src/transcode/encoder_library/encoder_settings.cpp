@@ -13,6 +13,9 @@ namespace enc = platform::encoding;
 
 // The preset's rates are Mbit/s.
 constexpr double kBitsPerMbit = 1'000'000.0;
+// Of what a Video CD's buffer holds, what one picture may take: half. More codes some films better, but
+// leaves the pictures after a large one so little that which get it turns on the smallest change.
+constexpr double kVideoCDPictureBufferShare = 0.5;
 
 }  // namespace
 
@@ -90,6 +93,14 @@ enc::VideoSettings EncoderSettings::VideoEncoderSettings() const {
     // rate over its whole length: a short stream that started full, and so carried the buffer on top of its
     // rate, would be more than the packs can bring before its pictures are due.
     if (!v.constant_rate && v.width == frame_size::kSVCDWidth) settings.start_bits = v.vbv_bits / 4;
+    // At the rates of a Video CD and a Super Video CD the codec's own quantisers leave pictures of fine
+    // detail a dB or more short of what the rate allows. Weighing each coefficient's bits against its error
+    // gives them that, for a little more time, and so does letting an intra picture take half of what the
+    // small buffer holds. A DVD's pictures are coded as the codec would.
+    if (preset->video == PresetVideo::Mpeg1 || v.width == frame_size::kSVCDWidth) {
+        settings.weigh_coefficients = true;
+        settings.picture_buffer_share = kVideoCDPictureBufferShare;
+    }
     return settings;
 }
 

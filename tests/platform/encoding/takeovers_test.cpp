@@ -6,17 +6,27 @@ namespace {
 
 using platform::encoding::Takeovers;
 
-/// Each group that the buffer refuses calls for a codec one step coarser, up to the coarsest.
+/// Each group that the buffer refuses calls for a codec one step coarser, up to the coarsest, from the first
+/// step that codes more coarsely than the codec first opened.
 TEST(Takeovers, EachRefusedGroupCallsForACoarserCodec) {
-    Takeovers takeovers;
-    EXPECT_FALSE(takeovers.Due());
-    for (int coarseness = 1; coarseness <= Takeovers::kCoarsest; ++coarseness) {
-        takeovers.Refused();
-        ASSERT_TRUE(takeovers.Due());
-        EXPECT_EQ(takeovers.Next(), coarseness);
-        takeovers.TakenOver();
+    for (const int first_coarser : {1, 2}) {
+        SCOPED_TRACE(first_coarser);
+        Takeovers takeovers(first_coarser);
         EXPECT_FALSE(takeovers.Due());
-        EXPECT_EQ(takeovers.Coarseness(), coarseness);
+        for (int coarseness = first_coarser; coarseness <= Takeovers::kCoarsest; ++coarseness) {
+            takeovers.Refused();
+            ASSERT_TRUE(takeovers.Due());
+            EXPECT_EQ(takeovers.Next(), coarseness);
+            takeovers.TakenOver();
+            EXPECT_FALSE(takeovers.Due());
+            EXPECT_EQ(takeovers.Coarseness(), coarseness);
+        }
+        // Taken back by the first codec and refused, the stream goes to a coarser one again.
+        takeovers.Took(true, true);
+        takeovers.TakenOver();
+        takeovers.Took(false, true);
+        takeovers.Refused();
+        EXPECT_EQ(takeovers.Next(), first_coarser);
     }
 }
 
