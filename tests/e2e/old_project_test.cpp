@@ -578,6 +578,25 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              " begins at 60 seconds, where a time from 0 to before the title's 4 seconds belongs (field "
              "pgcRelativeTime)",
          false, "", true},
+        // A chapter at the time of the program before it, written so or left out, which would begin a part
+        // with no pictures.
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "0.0;"),
+         "entry point Bbp of " + movie +
+             " begins at 0 seconds, as entry point Abp before it does, so that the part that one begins "
+             "would "
+             "have no pictures (field pgcRelativeTime)",
+         false, "", true},
+        {FieldAfter(with_chapters, second_entry, "pgcRelativeTime", ""),
+         "entry point Bbp of " + movie +
+             " begins at 0 seconds, as entry point Abp before it does, so that the part that one begins "
+             "would "
+             "have no pictures (field pgcRelativeTime)",
+         false, "", true},
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "1.72;"),
+         "entry point Cbp of " + movie +
+             " begins at 1.72 seconds, as entry point Bbp before it does, so that the part that one begins "
+             "would have no pictures (field pgcRelativeTime)",
+         false, "", true},
         {Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
          movie + " has no entry point, where the first chapter of its title begins (field entryPoint)", false,
          "", true},

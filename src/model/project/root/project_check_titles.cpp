@@ -75,13 +75,16 @@ double PicturesEnd(const PGCEditor& title) {
     return end;
 }
 
-/// Every chapter and cell of a title begins within its pictures, each after the one before it.
+/// Every chapter and cell of a title begins within its pictures, each after the one before it. From the first
+/// program on, each entry point begins a part that lasts until the next one: two at one time would leave a
+/// part with no pictures, which a disc cannot hold.
 void CheckEntryPoints(const PGCEditor& title, double length) {
     if (title.GetEPCount() == 0)
         Refuse(title.Describe() + " has no entry point, where the first chapter of its title begins (field " +
                "entryPoint)");
     const std::string within = "where a time from 0 to before the title's " + Seconds(length) + " belongs";
     std::optional<EntryPointEditor> previous;
+    bool in_programs = false;
     for (const EntryPointEditor& entry : title.GetEntryPointArray()) {
         const double time = entry.GetPGCRelativeTime();
         const std::string owner = "entry point " + entry.Name() + " of " + title.Describe();
@@ -92,6 +95,12 @@ void CheckEntryPoints(const PGCEditor& title, double length) {
                    " at " + Seconds(previous->GetPGCRelativeTime()) +
                    ", which comes before it in the list (field pgcRelativeTime)");
         }
+        if (in_programs && time < previous->GetPGCRelativeTime() + kTimeTolerance) {
+            Refuse(owner + " begins at " + Seconds(time) + ", as entry point " + previous->Name() +
+                   " before it does, so that the part that one begins would have no pictures (field "
+                   "pgcRelativeTime)");
+        }
+        in_programs = in_programs || entry.IsProgramEntry();
         previous = entry;
     }
 }
