@@ -440,6 +440,22 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "SubpictureLayer = \n", "StreamID", ""),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Stream/StreamID: a stream of the "
          "session Bsf is looked for by no number"},
+        // A film that plays for no time, written so or left out.
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "0"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for 0 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "-1"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for -1 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", ""),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for 0 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
         {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "86400"),
          "stream Astrm of track Atrk of " + movie +
              " plays for 86400 seconds from 0 in its film, which lasts 4 seconds (field "

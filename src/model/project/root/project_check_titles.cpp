@@ -105,6 +105,19 @@ void CheckEntryPoints(const PGCEditor& title, double length) {
     }
 }
 
+/// Each picture stream of a track plays for some time, as every part of a disc shows pictures.
+void CheckPictureTimes(const PGCEditor& title) {
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Video)) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const double play_time = segment.GetPGCRelativePlayTime();
+            if (play_time >= kTimeTolerance) continue;
+            Refuse(DescribeStream(segment, track, title) + " plays for " + Seconds(play_time) + " from " +
+                   NumberText(segment.GetPGCRelativeStartTime()) +
+                   ", where pictures play for a time above 0 (field pgcRelativePlayTime)");
+        }
+    }
+}
+
 /// Each picture stream of a track begins where the one before it has ended: the disc plays one at a time.
 void CheckPictures(const PGCEditor& title) {
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Video)) {
@@ -155,6 +168,7 @@ void RequirePlayableTitles(const ZREditor& project) {
     for (const PGCEditor& chain : project.GetPGCArray()) {
         CheckKinds(chain);
         if (!chain.IsMoviePGC()) continue;
+        CheckPictureTimes(chain);
         const double length = PicturesEnd(chain);
         // A title without pictures is refused for them where its disc is planned.
         if (length <= 0) continue;
