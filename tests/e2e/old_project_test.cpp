@@ -201,19 +201,25 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "Session file does not exist"},
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
          "Invalid project file: the titles of title set 1 have 65536 audio streams, and a disc allows at "
-         "most 8",
+         "most 8 (field VTS/Avts/TitleStreamAttributes/Audio/streamCount)",
          "add damaged.zr clip.mpg"},
         // A count that disagrees with the list of the streams, below it or above it.
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 0;"),
-         "Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 in their list"},
+         "damaged.zr: Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 in their "
+         "list (field VTS/Avts/TitleStreamAttributes/Audio/streamCount)"},
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 2;"),
-         "the titles of title set 1 have 2 audio streams, yet 1 in their list", "add damaged.zr clip.mpg"},
+         "the titles of title set 1 have 2 audio streams, yet 1 in their list (field "
+         "VTS/Avts/TitleStreamAttributes/Audio/streamCount)",
+         "add damaged.zr clip.mpg"},
         {"v12",
          Edited(with_menus, "Subpicture = \n\t\t\t\t{\n\t\t\t\t\tstreamCount = 1;", "",
                 "Subpicture = { streamCount = 0;"),
-         "the menus of title set 1 have 0 subpicture streams, yet 1 in their list", "menu damaged.zr"},
+         "the menus of title set 1 have 0 subpicture streams, yet 1 in their list (field "
+         "VTS/Avts/MenuStreamAttributes/Subpicture/streamCount)",
+         "menu damaged.zr"},
         {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
-         "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
+         "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32 (field "
+         "VTS/Avts/TitleStreamAttributes/Subpicture/streamCount)"},
         // The subpicture stream of a menu, as the menus that a build compiles read it.
         {"v12", Edited(with_menus, "StreamClassType = 131081;", "", "StreamClassType = 7;"),
          "StreamInfo/StreamClassType: a stream of the session is of the type 7, which is none that a session "
@@ -235,16 +241,20 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "damaged.zr: Invalid project file: a command of program chain "},
         {"v10",
          Edited(Fixture("v10_vmg"), menu_audio, "", "MenuStreamAttributes = { Audio = { streamCount = 2;"),
-         "the video manager's menus have 2 audio streams, and a disc allows at most 1",
+         "the video manager's menus have 2 audio streams, and a disc allows at most 1 (field "
+         "VMG/MenuStreamAttributes/Audio/streamCount)",
          "add damaged.zr clip.mpg"},
         {"v10",
          Edited(Fixture("v10_vmg"), "VTSTT = [ Att = {}", "", "VTSTT = [ Att = { AGL_Ns = 4294967295; }"),
-         "title 1 of title set 1 has 4294967295 angles, and a disc allows at most 9",
+         "title 1 of title set 1 has 4294967295 angles, and a disc allows at most 9 (field "
+         "VTS/Avts/VTSTT/Att/AGL_Ns)",
          "add damaged.zr clip.mpg"},
         {"v10",
          Edited(Fixture("v10_vmg"), "Subpicture = { streamCount = 1;", "",
                 "Subpicture = { streamCount = -1.5;"),
-         "the video manager's menus have -1.5 subpicture streams", "menu damaged.zr"},
+         "the video manager's menus have -1.5 subpicture streams, and a disc allows at most 3 (field "
+         "VMG/MenuStreamAttributes/Subpicture/streamCount)",
+         "menu damaged.zr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
@@ -430,6 +440,22 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "SubpictureLayer = \n", "StreamID", ""),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Stream/StreamID: a stream of the "
          "session Bsf is looked for by no number"},
+        // A film that plays for no time, written so or left out.
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "0"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for 0 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "-1"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for -1 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", ""),
+         "stream Astrm of track Atrk of " + movie +
+             " plays for 0 seconds from 0, where pictures play for a time above 0 (field "
+             "pgcRelativePlayTime)",
+         false, "", true},
         {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "86400"),
          "stream Astrm of track Atrk of " + movie +
              " plays for 86400 seconds from 0 in its film, which lasts 4 seconds (field "
@@ -567,6 +593,25 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "entry point Bbp of " + movie +
              " begins at 60 seconds, where a time from 0 to before the title's 4 seconds belongs (field "
              "pgcRelativeTime)",
+         false, "", true},
+        // A chapter at the time of the program before it, written so or left out, which would begin a part
+        // with no pictures.
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "0.0;"),
+         "entry point Bbp of " + movie +
+             " begins at 0 seconds, as entry point Abp before it does, so that the part that one begins "
+             "would "
+             "have no pictures (field pgcRelativeTime)",
+         false, "", true},
+        {FieldAfter(with_chapters, second_entry, "pgcRelativeTime", ""),
+         "entry point Bbp of " + movie +
+             " begins at 0 seconds, as entry point Abp before it does, so that the part that one begins "
+             "would "
+             "have no pictures (field pgcRelativeTime)",
+         false, "", true},
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "1.72;"),
+         "entry point Cbp of " + movie +
+             " begins at 1.72 seconds, as entry point Bbp before it does, so that the part that one begins "
+             "would have no pictures (field pgcRelativeTime)",
          false, "", true},
         {Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
          movie + " has no entry point, where the first chapter of its title begins (field entryPoint)", false,

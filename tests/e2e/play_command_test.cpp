@@ -292,6 +292,38 @@ TEST_F(PlayCommandTest, AWideMenuShowsLetterboxedWithItsHighlightWhereTheDiscPut
 // Two projects with menus in one folder, a film and its sequel, name their menus' files alike. Whatever order
 // their menus are made in, each plays, renders and builds its own, as it does alone, and a play or a render
 // leaves the folder as it was.
+// Titles numbered in another order than their title sets are each played from their own title set, in their
+// menus as in their titles, as the disc plays them.
+TEST_F(PlayCommandTest, TitlesNumberedAgainstTheOrderOfTheirTitleSetsPlayTheirOwnPictures) {
+    MakeClip(folder_, "b.mpg", {.seconds = 3, .aspect = "16:9"});
+    Succeed("add film.zr b.mpg");
+    Shell("cp film.zr menus.zr");
+    Succeed("menu menus.zr");
+    // What plays when: the time, the domain and the title set of each line.
+    const auto shown = [](const std::string& play) {
+        std::string lines;
+        std::istringstream in(play);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t title = line.find(" title=");
+            if (line.find(" vts=") != std::string::npos) lines += line.substr(0, title) + "\n";
+        }
+        return lines;
+    };
+    for (const std::string keys : {"", "down,enter,enter"}) {
+        const std::string project = keys.empty() ? "film.zr" : "menus.zr";
+        SCOPED_TRACE(project);
+        const std::string play = " --until 8" + (keys.empty() ? std::string() : " --keys " + keys);
+        const std::string in_order = Succeed("play " + project + play);
+        const std::string text = Succeed("dump " + project);
+        const std::size_t first = text.find("TitleOrderingNumber = 1;");
+        ASSERT_NE(first, std::string::npos);
+        WriteFile(folder_ / "reordered.zr", std::string(text).replace(first, 24, "TitleOrderingNumber = 3;"));
+        const std::string reordered = Succeed("play reordered.zr" + play);
+        EXPECT_THAT(reordered, HasSubstr(" title vts=2 title=1 "));
+        EXPECT_EQ(shown(reordered), shown(in_order));
+    }
+}
+
 TEST_F(PlayCommandTest, TwoProjectsWithMenusInOneFolderEachShowTheirOwnInAnyOrder) {
     struct Row {
         std::vector<std::string> menus;  ///< The projects in the order that their menus are made.

@@ -13,7 +13,6 @@
 #include "dvd/plan/vob_node.h"
 #include "dvd/plan/vobs_node.h"
 #include "dvd/plan/volume_plan.h"
-#include "dvd/plan/volume_vnode_iterator.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/navigation/jump_targets.h"
 #include "macros/pgc/pgc_video.h"
@@ -211,9 +210,12 @@ CPGCSimPlayer::CellContext CPGCSimPlayer::LocateCell(PGCCellRecord& record, std:
 
     CVolumePlan& plan = *machine.GetNavigationData()->GetPlan();
     const std::int32_t domain = record.action.domain == 1 ? machine.GetDomain() : record.action.domain;
+    // The player knows a title set by its number on the disc, which follows the files' order, not the
+    // order of the titles in which the plan holds the title sets.
     const CVOBSNode& vobs =
-        VolumeVNodeIterator::GetVOBS(plan, static_cast<VolumeVNodeIterator::Domain>(domain),
-                                     domain == CPlayerState::kVMGM_DOM ? 0 : machine.GetVTSN());
+        domain == CPlayerState::kVTSM_DOM ? plan.GetLayoutVTSIndex(machine.GetVTSN()).GetMenu().GetVOBS()
+        : domain == CPlayerState::kTT_DOM ? plan.GetLayoutVTSIndex(machine.GetVTSN()).GetTitle().GetVOBS()
+                                          : plan.GetVMGNode().GetMenu().GetVOBS();
     const CCellNode& node = vobs.FindCell(item.vob_id, item.cell_id);
     const CESPlan& es_plan = *node.GetParent().GetESPlanPt();
 

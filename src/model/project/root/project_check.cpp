@@ -51,38 +51,45 @@ std::string NumberText(const ConstAVTreeRef& field) {
 
 /// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
 /// angles decide how many tracks and stream entries are made, so such a count is refused before anything is.
-/// `owner` ends in its verb: "the menus of title set 1 have".
+/// `owner` ends in its verb: "the menus of title set 1 have"; `field` is where the count lies in the file.
 void RequireAtMost(const ConstAVTreeRef& count, const std::string& owner, const char* things,
-                   std::uint32_t most) {
+                   std::uint32_t most, const std::string& field) {
     const std::optional<double> number = NumberIn(count);
     if (!number || (*number >= 0 && *number <= most)) return;
     QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things +
-                                              ", and a disc allows at most " + std::to_string(most));
+                                              ", and a disc allows at most " + std::to_string(most) +
+                                              " (field " + field + ")");
 }
 
 /// The count of a domain's streams is what its navigation declares, and the list what its streams are
 /// described by: a disc made of a count that disagrees would declare streams that are not there, or none of
 /// those that are.
-void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things) {
+void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things,
+                        const std::string& field) {
     const ConstAVTreeRef count = streams.Lookup("streamCount");
     const AVTreeArray* const list = ArrayOf(streams.Lookup("Streams"));
     const std::optional<double> number = count.ExistingNode() ? NumberIn(count) : std::nullopt;
     if (!number || !list || *number == static_cast<double>(list->Size())) return;
     QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things + ", yet " +
-                                              std::to_string(list->Size()) + " in their list");
+                                              std::to_string(list->Size()) + " in their list (field " +
+                                              field + ")");
 }
 
-void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::string& domain,
-                          std::uint32_t audio, std::uint32_t subpictures) {
+/// `path` is where `holder` lies in the file: "VTS/Avts".
+void RequireStreamsOnDisc(const AVTree& holder, const std::string& path, const char* key,
+                          const std::string& domain, std::uint32_t audio, std::uint32_t subpictures) {
     const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
     if (!attributes) return;
     const std::string owner = domain + " have";
-    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio);
-    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures);
+    const std::string audio_count = path + "/" + key + "/Audio/streamCount";
+    const std::string subpicture_count = path + "/" + key + "/Subpicture/streamCount";
+    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio, audio_count);
+    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures,
+                  subpicture_count);
     if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Audio")))
-        RequireCountOfList(*streams, owner, "audio streams");
+        RequireCountOfList(*streams, owner, "audio streams", audio_count);
     if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Subpicture")))
-        RequireCountOfList(*streams, owner, "subpicture streams");
+        RequireCountOfList(*streams, owner, "subpicture streams", subpicture_count);
 }
 
 /// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
@@ -521,7 +528,7 @@ std::string DescribeChain(const ConstAVTreeRef& chain) {
 void RequireCountsOnDisc(const AVTree& root) {
     using namespace dvd_limits;
     if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
-        RequireStreamsOnDisc(*manager, "MenuStreamAttributes", "the video manager's menus",
+        RequireStreamsOnDisc(*manager, "VMG", "MenuStreamAttributes", "the video manager's menus",
                              kAudioStreamsInMenus, kSubpictureStreamsInMenus);
     }
     const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
@@ -529,17 +536,18 @@ void RequireCountsOnDisc(const AVTree& root) {
         const AVTree* const title_set = SubtreeOf(title_sets->At(set));
         if (!title_set) continue;
         const std::string name = "title set " + std::to_string(set + 1);
-        RequireStreamsOnDisc(*title_set, "TitleStreamAttributes", "the titles of " + name,
+        const std::string path = "VTS/" + title_sets->At(set).Name();
+        RequireStreamsOnDisc(*title_set, path, "TitleStreamAttributes", "the titles of " + name,
                              kAudioStreamsInTitles, kSubpictureStreamsInTitles);
-        RequireStreamsOnDisc(*title_set, "MenuStreamAttributes", "the menus of " + name, kAudioStreamsInMenus,
-                             kSubpictureStreamsInMenus);
+        RequireStreamsOnDisc(*title_set, path, "MenuStreamAttributes", "the menus of " + name,
+                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
         const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
         for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
             const AVTree* const entry = SubtreeOf(titles->At(title));
             if (!entry) continue;
             RequireAtMost(entry->Lookup("AGL_Ns"),
                           "title " + std::to_string(title + 1) + " of " + name + " has", "angles",
-                          kAnglesInTitle);
+                          kAnglesInTitle, path + "/VTSTT/" + titles->At(title).Name() + "/AGL_Ns");
         }
     }
 }

@@ -75,13 +75,16 @@ double PicturesEnd(const PGCEditor& title) {
     return end;
 }
 
-/// Every chapter and cell of a title begins within its pictures, each after the one before it.
+/// Every chapter and cell of a title begins within its pictures, each after the one before it. From the first
+/// program on, each entry point begins a part that lasts until the next one: two at one time would leave a
+/// part with no pictures, which a disc cannot hold.
 void CheckEntryPoints(const PGCEditor& title, double length) {
     if (title.GetEPCount() == 0)
         Refuse(title.Describe() + " has no entry point, where the first chapter of its title begins (field " +
                "entryPoint)");
     const std::string within = "where a time from 0 to before the title's " + Seconds(length) + " belongs";
     std::optional<EntryPointEditor> previous;
+    bool in_programs = false;
     for (const EntryPointEditor& entry : title.GetEntryPointArray()) {
         const double time = entry.GetPGCRelativeTime();
         const std::string owner = "entry point " + entry.Name() + " of " + title.Describe();
@@ -92,7 +95,26 @@ void CheckEntryPoints(const PGCEditor& title, double length) {
                    " at " + Seconds(previous->GetPGCRelativeTime()) +
                    ", which comes before it in the list (field pgcRelativeTime)");
         }
+        if (in_programs && time < previous->GetPGCRelativeTime() + kTimeTolerance) {
+            Refuse(owner + " begins at " + Seconds(time) + ", as entry point " + previous->Name() +
+                   " before it does, so that the part that one begins would have no pictures (field "
+                   "pgcRelativeTime)");
+        }
+        in_programs = in_programs || entry.IsProgramEntry();
         previous = entry;
+    }
+}
+
+/// Each picture stream of a track plays for some time, as every part of a disc shows pictures.
+void CheckPictureTimes(const PGCEditor& title) {
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Video)) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const double play_time = segment.GetPGCRelativePlayTime();
+            if (play_time >= kTimeTolerance) continue;
+            Refuse(DescribeStream(segment, track, title) + " plays for " + Seconds(play_time) + " from " +
+                   NumberText(segment.GetPGCRelativeStartTime()) +
+                   ", where pictures play for a time above 0 (field pgcRelativePlayTime)");
+        }
     }
 }
 
@@ -146,6 +168,7 @@ void RequirePlayableTitles(const ZREditor& project) {
     for (const PGCEditor& chain : project.GetPGCArray()) {
         CheckKinds(chain);
         if (!chain.IsMoviePGC()) continue;
+        CheckPictureTimes(chain);
         const double length = PicturesEnd(chain);
         // A title without pictures is refused for them where its disc is planned.
         if (length <= 0) continue;
