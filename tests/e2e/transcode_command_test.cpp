@@ -6,6 +6,7 @@
 #include "e2e/command.h"
 #include "support/locations.h"
 #include "support/media.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -153,13 +154,16 @@ TEST_F(TranscodeCommandTest, CtrlCStopsATranscodeAtOnceAndChangesNothing) {
     Succeed("add film.zr odd.mpg");
     const std::string before = Snapshot();
 
-    const std::string run =
-        Shell("start=$(date +%s%N); timeout --preserve-status -s INT 1.5 " + Quoted(BuildPath("bin/deduva")) +
-              " add film.zr long.avi 2>/dev/null; status=$?; echo $status $(( ($(date +%s%N) - start) / "
-              "1000000 ))");
+    // Ctrl-C once pictures are being coded, timed from the signal to the exit. The run is a job of its own,
+    // as one started from a terminal is, so that the signal is not ignored.
+    const std::string run = Shell(
+        "set -m; " + Quoted(BuildPath("bin/deduva")) +
+        " add film.zr long.avi 2>/dev/null & pid=$!; for i in $(seq 1200); do [ -n \"$(find Sources -path "
+        "'*long_avi*.m2v' -size +0 2>/dev/null)\" ] && break; sleep 0.05; done; signalled=$(date +%s%N); "
+        "kill -INT $pid; wait $pid; status=$?; echo $status $(( ($(date +%s%N) - signalled) / 1000000 ))");
     const int status = std::stoi(run), milliseconds = std::stoi(run.substr(run.find(' ')));
     EXPECT_EQ(status, 130);
-    EXPECT_LT(milliseconds, 2500);
+    EXPECT_LT(milliseconds, kCancelWindow.count()) << run;
     EXPECT_EQ(Snapshot(), before);
 }
 

@@ -8,20 +8,12 @@
 #include <functional>
 #include <new>
 
+#include "support/sanitizers.h"
+
 namespace test {
 
 /// Whether the address space of a process can be limited: the address sanitizer reserves terabytes of it.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kCanLimitMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kCanLimitMemory = false;
-#else
-inline constexpr bool kCanLimitMemory = true;
-#endif
-#else
-inline constexpr bool kCanLimitMemory = true;
-#endif
+inline constexpr bool kCanLimitMemory = !kAddressSanitizer;
 
 /// The resident size of this process, in bytes; 0 when it cannot be read.
 inline std::size_t ResidentBytes() {
