@@ -32,7 +32,6 @@ using Stream::eStreamClassType;
 
 // The keys of the project's text that the check reads.
 constexpr char kChains[] = "PGC";
-constexpr char kSessions[] = "sessionFiles";
 constexpr char kOperationField[] = "specificCommand";
 constexpr char kMainDestinationField[] = "mainDestination";
 constexpr char kSubDestinationField[] = "subDestination";

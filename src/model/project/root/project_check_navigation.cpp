@@ -90,7 +90,7 @@ bool IsSetOperationOf(double type, double code) {
 }
 
 void RequireMenuCommands(const AVTree& root) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup("sessionFiles"));
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
         const ConstAVTreeRef menu = entry ? entry->Lookup("menu") : ConstAVTreeRef();

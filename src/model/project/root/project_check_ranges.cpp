@@ -28,7 +28,6 @@
 namespace project_check {
 namespace {
 
-constexpr char kSessions[] = "sessionFiles";
 constexpr char kSessionField[] = "SFRef";
 constexpr char kStreamNumberField[] = "StreamID";
 constexpr char kSegmentReference[] = "streamRef";

@@ -14,7 +14,6 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kSessions[] = "sessionFiles";
 constexpr char kStreams[] = "StreamFileArray";
 constexpr char kStreamInfo[] = "StreamInfo";
 constexpr char kSubpictureParams[] = "SPUParams";

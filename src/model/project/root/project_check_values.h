@@ -18,6 +18,9 @@ class EditorKind;
 // The values of a project as its file holds them, for the checks that read it before any editor does.
 namespace project_check {
 
+/// The project's set of sessions, the key that the project file gives it.
+inline constexpr char kSessions[] = "sessionFiles";
+
 /// A fault of the project, said in its words: "Invalid project file: " and `text`.
 [[noreturn]] inline void Refuse(const std::string& text) {
     throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
