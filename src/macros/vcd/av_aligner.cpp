@@ -4,6 +4,7 @@
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/memory.h"
 #include "sessions/segment_stream.h"
 
 namespace {
@@ -75,7 +76,9 @@ void CheckForTranscode(const ZREditor& root, const PGCEditor& pgc) {
         MarkVideo(root, pgc, *streams);
 }
 
-std::uint32_t FindBufferAllowance(const ZREditor& root, const PGCEditor& pgc) {
+namespace {
+
+std::uint32_t SearchBufferAllowance(const ZREditor& root, const PGCEditor& pgc) {
     const auto streams = PrepareAlignment(root, pgc);
     if (!streams) return 0;
     for (std::uint32_t allowance = 0; allowance < LimitsFor(*streams).allowance;
@@ -84,6 +87,16 @@ std::uint32_t FindBufferAllowance(const ZREditor& root, const PGCEditor& pgc) {
     }
     MarkVideo(root, pgc, *streams);
     return 0;
+}
+
+}  // namespace
+
+std::uint32_t FindBufferAllowance(const ZREditor& root, const PGCEditor& pgc) {
+    const std::uint32_t allowance = SearchBufferAllowance(root, pgc);
+    // The film's pictures, listed for the search, go back to the system: the pack plan that comes next would
+    // not fit where they were, and the build would hold both.
+    platform::ReturnFreedMemory();
+    return allowance;
 }
 
 }  // namespace AVAligner

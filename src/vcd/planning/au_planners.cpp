@@ -23,6 +23,8 @@ constexpr AudioTicks kAudioFrame = MP2AUList44K::kFrameDuration;
 constexpr std::int64_t kSampleRate = 44'100;
 // An MPEG-2 picture that starts a sequence takes 18 bytes more on the disc: its scan information.
 constexpr std::uint32_t kScanInformationSize = 18;
+// Longer than any CD plays: 100 minutes at 60 pictures a second.
+constexpr double kMostReservedPictures = 100.0 * 60 * 60;
 
 Ticks FieldPeriodOf(const DVDStream& stream) {
     return stream.GetStreamInfo().GetTVSystem() == eVideoFormatType::PAL ? kPALFieldTicks : kNTSCFieldTicks;
@@ -69,6 +71,7 @@ public:
     Ticks Take(Ticks start, Ticks duration, std::uint32_t& stream_bytes) {
         Ticks taken = 0;
         const bool still = IsStill(stream_);
+        if (!still) ReserveForFilm(duration);
         for (const AUInfo* unit = stream_.GetAU(); unit;
              unit = stream_.IncrementAU() ? stream_.GetAU() : nullptr) {
             VideoAURecord record;
@@ -90,6 +93,19 @@ public:
     Ticks PresentationEnd() const { return presentation_end_; }
 
 private:
+    /// Room in a new list for as many pictures as the first one's length fills of the segment, within its
+    /// stream: a long film's list is then not copied as it grows, nor are the copies it outgrew left held.
+    void ReserveForFilm(Ticks duration) {
+        const AUInfo* first = stream_.GetAU();
+        if (list_.GetCount() != 0 || !first || first->duration <= 0) return;
+        const double seconds = std::min(static_cast<double>(duration) / static_cast<double>(kTicksPerSecond),
+                                        stream_.Duration());
+        const double pictures = seconds / first->duration;
+        // Past what a disc can hold the stream's own count decides, as the list grows.
+        if (pictures > 0 && pictures < kMostReservedPictures)
+            list_.Reserve(static_cast<std::uint32_t>(pictures) + 2);
+    }
+
     VideoAUList& list_;
     const DVDStream& stream_;
     double es_start_;

@@ -119,6 +119,7 @@ private:
     void CloseInLastPack();
     void AppendEmptyPack();
     void AppendClosingPacks();
+    bool HasScanPoints() const;
     void WriteScanPoints();
 
     struct StampedPicture {

@@ -77,9 +77,12 @@ void SVCDPackPlanner::Run::AppendClosingPacks() {
     }
 }
 
+/// A Super Video CD's sequence track has scan points; a Video CD's tracks and segment items have none.
+bool SVCDPackPlanner::Run::HasScanPoints() const { return mpeg2_ && !segment_item_; }
+
 /// Point k is the last time-stamped picture presented no later than k half seconds into the track.
 void SVCDPackPlanner::Run::WriteScanPoints() {
-    if (!mpeg2_ || segment_item_ || time_stamped_.empty()) return;
+    if (!HasScanPoints() || time_stamped_.empty()) return;
     const Ticks first = time_stamped_.front().pts;
     auto picture = time_stamped_.begin();
     for (Ticks time = first; time < presentation_end_; time += kScanPointInterval) {

@@ -76,7 +76,8 @@ void SVCDPackPlanner::Run::StampPicture(StreamState& stream, SVCDPackInfo& recor
     const std::uint32_t index = PackIndex();
     record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
     record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
-    if (&stream == &Video(0)) time_stamped_.push_back({stream.next_pts, index});
+    // Only the scan points read the stamped pictures, which on a long film are many.
+    if (&stream == &Video(0) && HasScanPoints()) time_stamped_.push_back({stream.next_pts, index});
     if (mpeg2_) {
         if (scr_ - last_list_b_scr_ >= kListBInterval) {
             owner_.outputs_.index_list_b.push_back(index);

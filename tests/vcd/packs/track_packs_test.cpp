@@ -136,6 +136,8 @@ TEST_F(TrackPacks, AVideoCDTrackIsAnMPEG1SystemStreamThatFfmpegReadsAsItsSource)
     EXPECT_EQ(ReadTime(video + 8), 32'829u);
     EXPECT_EQ(ReadTime(video + 13), 29'229u);
     EXPECT_THAT(entries_, testing::SizeIs(2));
+    // Scan points are a Super Video CD's.
+    EXPECT_THAT(scan_, testing::IsEmpty());
     ExpectNothingWaitsLongerThanASecond();
 
     const std::string file = WriteTrack(track);
