@@ -380,6 +380,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "mainDestination)"},
         {Edited(today, "CurrentVersion = 6;", "", "CurrentVersion = 11111111111111111111111;"),
          "the session Asf (\"clip.mpg_ses/clip.mpg.ses\") is of version "},
+        // A menu's session, which names no file, of a version that only a file converts, or of none.
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "0"),
+         "the session Csf names no file and is of version 0, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", ""),
+         "the session Csf names no file and gives no version, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "5"),
+         "the session Csf names no file and is of version 5, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
         {Swapped(today, "SFRef", "StreamID"),
          "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
         {Swapped(today, "streamClassType", "streamDuration"),
@@ -396,6 +406,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
                 "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = 1;"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version 1, where this deduva finds "
+         "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
+                "Path = \"clip.mpg_ses/clip.mpg.ses\";"),
+         "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" gives no version, where this deduva finds "
          "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},

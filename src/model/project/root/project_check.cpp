@@ -559,6 +559,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     }
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
     CheckFileReferences(root);
+    if (!upgraded) RequireSessionVersions(root);
     Names names;
     names.upgraded = upgraded;
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);

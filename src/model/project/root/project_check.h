@@ -20,6 +20,10 @@ namespace project_check {
 /// `upgraded` project's streams are not looked up in its sessions, which it converts later.
 void RequireSound(const AVTree& root, bool upgraded = false);
 
+/// Refuses a session of a project of today's version that names no file and is of another version than
+/// the one this build writes, and a reference to a session's file that gives no version.
+void RequireSessionVersions(const AVTree& root);
+
 /// Refuses counts that no disc can carry, which decide how many tracks and stream entries are made: those
 /// of a project of any version, before it is upgraded.
 void RequireCountsOnDisc(const AVTree& root);

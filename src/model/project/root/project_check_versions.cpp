@@ -1,0 +1,68 @@
+// The versions by which a project's sessions are read: of each session, and of the reference to its file.
+
+#include <optional>
+#include <string>
+
+#include "core/tree/av_tree.h"
+#include "model/project/root/project_check.h"
+#include "model/project/root/project_check_values.h"
+#include "model/streams/session/session_file_editor.h"
+#include "schema/file_reference/e_version.h"
+
+namespace project_check {
+namespace {
+
+constexpr char kSessionVersionField[] = "CurrentVersion";
+constexpr char kReferenceField[] = "SessionFileRef";
+constexpr char kReferenceVersionField[] = "version";
+
+bool NamesAPath(const AVTree& reference) {
+    return !StringIn(reference, "Path").empty() || !StringIn(reference, "FullPathName").empty();
+}
+
+/// A reference to a session's file is read by its version: one that gives none is read as the oldest form,
+/// whose path it does not hold, and the session's maps, which only the file has, would be looked for in the
+/// project.
+void CheckReferenceVersion(const AVTree& reference) {
+    if (!NamesAPath(reference) || reference.Lookup(kReferenceVersionField).ExistingNode()) return;
+    const std::string path = StringIn(reference, "Path");
+    Refuse("the reference to the file \"" + (path.empty() ? StringIn(reference, "FullPathName") : path) +
+           "\" gives no version, where this deduva finds the files of version " +
+           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
+           FieldPathOf(reference) + "/" + kReferenceVersionField + ")");
+}
+
+/// A session that names no file, as a menu's does, is read from the project alone, in the form that this
+/// deduva writes: an older version would be converted from a file that it does not have. One that holds no
+/// stream yet is begun anew, of today's version.
+void CheckVersionOfSessionWithoutFile(const std::string& name, const AVTree& session) {
+    const AVTree* const reference = SubtreeOf(session.Lookup(kReferenceField));
+    const AVTreeArray* const streams = ArrayOf(session.Lookup("StreamFileArray"));
+    if ((reference && NamesAPath(*reference)) || !streams || streams->Size() == 0) return;
+    const ConstAVTreeRef version = session.Lookup(kSessionVersionField);
+    const std::optional<double> number = NumberIn(version);
+    constexpr auto kWritten = static_cast<double>(Stream::SessionFileEditor::kCurrentVersion);
+    if (number == kWritten) return;
+    const std::string given = !version.ExistingNode() ? "gives no version"
+                              : number                ? "is of version " + NumberText(*number)
+                                                      : "holds no number as its version";
+    Refuse("the session " + name + " names no file and " + given +
+           ", where this deduva reads such a session " + "of version " + NumberText(kWritten) +
+           " alone (field " + FieldPathOf(session) + "/" + kSessionVersionField + ")");
+}
+
+}  // namespace
+
+void RequireSessionVersions(const AVTree& root) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
+        const AVTree* const entry = SubtreeOf(sessions->At(index));
+        const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+        if (!session) continue;
+        if (const AVTree* const reference = SubtreeOf(session->Lookup(kReferenceField)))
+            CheckReferenceVersion(*reference);
+        CheckVersionOfSessionWithoutFile(sessions->At(index).Name(), *session);
+    }
+}
+
+}  // namespace project_check
