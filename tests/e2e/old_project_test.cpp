@@ -191,12 +191,28 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "dump damaged.zr"},
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
+        // A project of today that gives an older version, or one that is no whole number.
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 1;"),
+         "damaged.zr: Upgrading a version 1 project, as its field VersionNumber says: Named item (VTSM) not "
+         "found in container"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 7;"),
+         "damaged.zr: Upgrading a version 7 project, as its field VersionNumber says: Stream requested does "
+         "not exist: its session holds no stream 2"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 12.5;"),
+         "damaged.zr: Invalid project file: its field VersionNumber names a version that this deduva does "
+         "not know, which reads 1 to 12"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = \"12\";"),
+         "damaged.zr: Invalid project file: its field VersionNumber names a version that this deduva does "
+         "not know, which reads 1 to 12"},
         {"v04", Edited(Fixture("v04"), "mainDestination = \"tt1\";", "", "mainDestination = { a = 1; };"),
-         "damaged.zr: Upgrading a version 4 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 4 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v05", Edited(Fixture("v05"), "\tsessionFiles = {", "", "\tsessionFiles = { Bad = 1;"),
-         "damaged.zr: Upgrading a version 5 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 5 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"),
-         "damaged.zr: Upgrading a version 3 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 3 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
          "Session file does not exist"},
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
