@@ -419,6 +419,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "version = 2;", "", "version = 0;"),
          "the reference to the file \"Cache/\" is of version 0, where this deduva finds the files of version "
          "2 alone (field Cache/CacheDirectory/version)"},
+        {Edited(today, "version = 2;", "", ""),
+         "the reference to the file \"Cache/\" gives no version, where this deduva finds the files of "
+         "version "
+         "2 alone (field Cache/CacheDirectory/version)"},
         {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
                 "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = 1;"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version 1, where this deduva finds "
@@ -427,6 +431,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "Path = \"clip.mpg_ses/clip.mpg.ses\";"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" gives no version, where this deduva finds "
          "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
+                "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = \"Zzzq\";"),
+         "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version \"Zzzq\", where this deduva "
+         "finds the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},
         {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),

@@ -15,7 +15,6 @@
 #include "core/media/dvd_limits.h"
 #include "core/media/stream_kinds.h"
 #include "core/tree/av_tree.h"
-#include "model/project/filerefs/file_ref.h"
 #include "model/project/navigation/components_editor.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -433,16 +432,6 @@ void CheckSessions(const AVTree& sessions, Names& names) {
     }
 }
 
-/// Every reference to a file, wherever the project holds one.
-void CheckFileReferences(const AVTreeMultiNode& node) {
-    const AVTree* const reference = FindUnresolvableReference(node);
-    if (!reference) return;
-    Refuse("the reference to the file \"" + StringIn(*reference, "Path") + "\" is of version " +
-           NumberText(reference->Lookup("version")) + ", where this deduva finds the files of version " +
-           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
-           FieldPath(*reference) + "/version)");
-}
-
 /// The counters from which the project makes the names of new parts.
 void CheckUniqueCounts(const AVTree& counters) {
     for (std::size_t index = 0; index < counters.Size(); ++index) {
@@ -558,7 +547,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
         RequireFilmsWithinTheirStreams(root);
     }
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
-    CheckFileReferences(root);
+    RequireResolvableReferences(root, upgraded);
     if (!upgraded) RequireSessionVersions(root);
     Names names;
     names.upgraded = upgraded;

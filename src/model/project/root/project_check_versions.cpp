@@ -1,9 +1,10 @@
-// The versions by which a project's sessions are read: of each session, and of the reference to its file.
+// The versions by which a project's files are found and its sessions read.
 
 #include <optional>
 #include <string>
 
 #include "core/tree/av_tree.h"
+#include "model/project/filerefs/file_ref.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
 #include "model/streams/session/session_file_editor.h"
@@ -20,16 +21,13 @@ bool NamesAPath(const AVTree& reference) {
     return !StringIn(reference, "Path").empty() || !StringIn(reference, "FullPathName").empty();
 }
 
-/// A reference to a session's file is read by its version: one that gives none is read as the oldest form,
-/// whose path it does not hold, and the session's maps, which only the file has, would be looked for in the
-/// project.
-void CheckReferenceVersion(const AVTree& reference) {
-    if (!NamesAPath(reference) || reference.Lookup(kReferenceVersionField).ExistingNode()) return;
-    const std::string path = StringIn(reference, "Path");
-    Refuse("the reference to the file \"" + (path.empty() ? StringIn(reference, "FullPathName") : path) +
-           "\" gives no version, where this deduva finds the files of version " +
-           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
-           FieldPathOf(reference) + "/" + kReferenceVersionField + ")");
+/// The version that a reference gives, as the user would read it in the file.
+std::string VersionOf(const AVTree& reference) {
+    const ConstAVTreeRef version = reference.Lookup(kReferenceVersionField);
+    if (!version.ExistingNode()) return "gives no version";
+    if (const std::optional<double> number = NumberIn(version)) return "is of version " + NumberText(*number);
+    if (version.GetType() == AVTreeNode::Type::String) return "is of version \"" + version.GetString() + "\"";
+    return "holds no number as its version";
 }
 
 /// A session that names no file, as a menu's does, is read from the project alone, in the form that this
@@ -47,11 +45,21 @@ void CheckVersionOfSessionWithoutFile(const std::string& name, const AVTree& ses
                               : number                ? "is of version " + NumberText(*number)
                                                       : "holds no number as its version";
     Refuse("the session " + name + " names no file and " + given +
-           ", where this deduva reads such a session " + "of version " + NumberText(kWritten) +
-           " alone (field " + FieldPathOf(session) + "/" + kSessionVersionField + ")");
+           ", where this deduva reads such a session of version " + NumberText(kWritten) + " alone (field " +
+           FieldPathOf(session) + "/" + kSessionVersionField + ")");
 }
 
 }  // namespace
+
+void RequireResolvableReferences(const AVTree& root, bool upgraded) {
+    const AVTree* const reference = FindUnresolvableReference(root, /*unwritten_too=*/!upgraded);
+    if (!reference) return;
+    const std::string path = StringIn(*reference, "Path");
+    Refuse("the reference to the file \"" + (path.empty() ? StringIn(*reference, "FullPathName") : path) +
+           "\" " + VersionOf(*reference) + ", where this deduva finds the files of version " +
+           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
+           FieldPathOf(*reference) + "/" + kReferenceVersionField + ")");
+}
 
 void RequireSessionVersions(const AVTree& root) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
@@ -59,8 +67,6 @@ void RequireSessionVersions(const AVTree& root) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
         const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
         if (!session) continue;
-        if (const AVTree* const reference = SubtreeOf(session->Lookup(kReferenceField)))
-            CheckReferenceVersion(*reference);
         CheckVersionOfSessionWithoutFile(sessions->At(index).Name(), *session);
     }
 }
