@@ -230,10 +230,8 @@ const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node, bool unwrit
             const ConstAVTreeRef version = tree.Lookup("version");
             const bool is_reference = tree.Has("Path") || tree.Has("FullPathName");
             // One that gives no version is read as the oldest form, whose path it does not hold.
-            const bool names_a_path = !project_check::StringIn(tree, "Path").empty() ||
-                                      !project_check::StringIn(tree, "FullPathName").empty();
             if (is_reference && (version.ExistingNode() ? project_check::NumberIn(version) != kNewest
-                                                        : unwritten_too && names_a_path))
+                                                        : unwritten_too && project_check::NamesAPath(tree)))
                 return &tree;
         }
         if (const AVTree* const found = FindUnresolvableReference(child.AsMultiNode(), unwritten_too))

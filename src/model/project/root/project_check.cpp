@@ -386,9 +386,7 @@ void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
         for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
             const AVTree* const part = SubtreeOf(parts->At(index));
             const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
-            if (!part || (reference && !(StringIn(*reference, "Path").empty() &&
-                                         StringIn(*reference, "FullPathName").empty())))
-                continue;
+            if (!part || (reference && NamesAPath(*reference))) continue;
             const std::string name = StringIn(*info, "Name");
             Refuse("part " + std::to_string(index + 1) + " of the stream " +
                    (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +

@@ -17,13 +17,8 @@ constexpr char kSessionVersionField[] = "CurrentVersion";
 constexpr char kReferenceField[] = "SessionFileRef";
 constexpr char kReferenceVersionField[] = "version";
 
-bool NamesAPath(const AVTree& reference) {
-    return !StringIn(reference, "Path").empty() || !StringIn(reference, "FullPathName").empty();
-}
-
-/// The version that a reference gives, as the user would read it in the file.
-std::string VersionOf(const AVTree& reference) {
-    const ConstAVTreeRef version = reference.Lookup(kReferenceVersionField);
+/// The version that a field gives, as the user would read it in the file: "is of version 0".
+std::string VersionOf(const ConstAVTreeRef& version) {
     if (!version.ExistingNode()) return "gives no version";
     if (const std::optional<double> number = NumberIn(version)) return "is of version " + NumberText(*number);
     if (version.GetType() == AVTreeNode::Type::String) return "is of version \"" + version.GetString() + "\"";
@@ -41,10 +36,7 @@ void CheckVersionOfSessionWithoutFile(const std::string& name, const AVTree& ses
     const std::optional<double> number = NumberIn(version);
     constexpr auto kWritten = static_cast<double>(Stream::SessionFileEditor::kCurrentVersion);
     if (number == kWritten) return;
-    const std::string given = !version.ExistingNode() ? "gives no version"
-                              : number                ? "is of version " + NumberText(*number)
-                                                      : "holds no number as its version";
-    Refuse("the session " + name + " names no file and " + given +
+    Refuse("the session " + name + " names no file and " + VersionOf(version) +
            ", where this deduva reads such a session of version " + NumberText(kWritten) + " alone (field " +
            FieldPathOf(session) + "/" + kSessionVersionField + ")");
 }
@@ -56,7 +48,8 @@ void RequireResolvableReferences(const AVTree& root, bool upgraded) {
     if (!reference) return;
     const std::string path = StringIn(*reference, "Path");
     Refuse("the reference to the file \"" + (path.empty() ? StringIn(*reference, "FullPathName") : path) +
-           "\" " + VersionOf(*reference) + ", where this deduva finds the files of version " +
+           "\" " + VersionOf(reference->Lookup(kReferenceVersionField)) +
+           ", where this deduva finds the files of version " +
            std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
            FieldPathOf(*reference) + "/" + kReferenceVersionField + ")");
 }
