@@ -20,6 +20,7 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/project_check.h"
+#include "model/project/root/project_check_values.h"
 #include "model/project/root/zr_editor.h"
 #include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
@@ -32,6 +33,7 @@ namespace ZREditorMacros {
 namespace {
 
 constexpr std::uint32_t kOldestVersion = 1;
+constexpr char kVersionField[] = "VersionNumber";
 
 constexpr char kCacheExtension[] = ".bmp";
 constexpr std::uint32_t kCacheCreator = FourCC("1234");
@@ -113,14 +115,21 @@ void WorkInTempCopy(const ZREditor& project, const FileSpec& temp_folder) {
     project.SetIsTempCopy(true);
 }
 
-/// The upgrade's failures say that they come from converting an old project.
+/// The upgrade's failures say that they come from converting an old project, and by which field the project
+/// is taken to be of its version: a project of today that gives an older one fails there.
 void UpgradeSaying(const ZREditor& project) {
-    const std::string context =
-        "Upgrading a version " + std::to_string(project.GetVersionNumber()) + " project: ";
+    const std::string context = "Upgrading a version " + std::to_string(project.GetVersionNumber()) +
+                                " project, as its field " + kVersionField + " says: ";
     try {
         Deduva::UpgradeProject(project);
     } catch (QK_X& error) {
-        error.PrependMessage(context);
+        const std::string said = error.HasMessage() ? error.what() : "";
+        if (said.empty()) {
+            error.PrependMessage(context);
+        } else {
+            error.SetMessage(context + said);
+            error.SetUseInternalMessage(true);
+        }
         throw;
     } catch (const std::bad_cast&) {
         throw std::runtime_error(context + kFieldOfAnotherKind);
@@ -138,10 +147,12 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     if (!root) QK_X::ThrowQKErr(QK_X::kAssertionCode, msg::kInvalidProjectFile.text);
     if (!root->IsTree()) QK_X::Throw(msg::kInvalidProjectFile, "its first record is no tree of fields");
 
-    const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
-    if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
+    // A version that is no whole number is none that any deduva wrote.
+    const std::optional<double> number = project_check::NumberIn(root->AsTree().Lookup(kVersionField));
+    if (!number || !project_check::IsWhole(*number, kOldestVersion, ZREditor::kCurrentVersion)) {
         QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
     }
+    const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
     // An older project is checked once it is upgraded, in the form that the checks know.
     if (version == ZREditor::kCurrentVersion) {
         // A menu made over a small background picture was saved with its template's overlay far outside it.

@@ -191,12 +191,28 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "dump damaged.zr"},
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
+        // A project of today that gives an older version, or one that is no whole number.
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 1;"),
+         "damaged.zr: Upgrading a version 1 project, as its field VersionNumber says: Named item (VTSM) not "
+         "found in container"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 7;"),
+         "damaged.zr: Upgrading a version 7 project, as its field VersionNumber says: Stream requested does "
+         "not exist: its session holds no stream 2"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = 12.5;"),
+         "damaged.zr: Invalid project file: its field VersionNumber names a version that this deduva does "
+         "not know, which reads 1 to 12"},
+        {"v12", Edited(today, "VersionNumber = 12;", "", "VersionNumber = \"12\";"),
+         "damaged.zr: Invalid project file: its field VersionNumber names a version that this deduva does "
+         "not know, which reads 1 to 12"},
         {"v04", Edited(Fixture("v04"), "mainDestination = \"tt1\";", "", "mainDestination = { a = 1; };"),
-         "damaged.zr: Upgrading a version 4 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 4 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v05", Edited(Fixture("v05"), "\tsessionFiles = {", "", "\tsessionFiles = { Bad = 1;"),
-         "damaged.zr: Upgrading a version 5 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 5 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"),
-         "damaged.zr: Upgrading a version 3 project: one of its fields holds a value of another kind"},
+         "damaged.zr: Upgrading a version 3 project, as its field VersionNumber says: one of its fields "
+         "holds a value of another kind"},
         {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
          "Session file does not exist"},
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
@@ -380,6 +396,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "mainDestination)"},
         {Edited(today, "CurrentVersion = 6;", "", "CurrentVersion = 11111111111111111111111;"),
          "the session Asf (\"clip.mpg_ses/clip.mpg.ses\") is of version "},
+        // A menu's session, which names no file, of a version that only a file converts, or of none.
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "0"),
+         "the session Csf names no file and is of version 0, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", ""),
+         "the session Csf names no file and gives no version, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "5"),
+         "the session Csf names no file and is of version 5, where this deduva reads such a session of "
+         "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
         {Swapped(today, "SFRef", "StreamID"),
          "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
         {Swapped(today, "streamClassType", "streamDuration"),
@@ -393,10 +419,22 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "version = 2;", "", "version = 0;"),
          "the reference to the file \"Cache/\" is of version 0, where this deduva finds the files of version "
          "2 alone (field Cache/CacheDirectory/version)"},
+        {Edited(today, "version = 2;", "", ""),
+         "the reference to the file \"Cache/\" gives no version, where this deduva finds the files of "
+         "version "
+         "2 alone (field Cache/CacheDirectory/version)"},
         {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
                 "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = 1;"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version 1, where this deduva finds "
          "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
+                "Path = \"clip.mpg_ses/clip.mpg.ses\";"),
+         "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" gives no version, where this deduva finds "
+         "the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "version = 2;",
+                "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = \"Zzzq\";"),
+         "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version \"Zzzq\", where this deduva "
+         "finds the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},
         {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),

@@ -75,12 +75,16 @@ TEST_F(ProjectFileTest, ADamagedOldProjectSaysWhereItFailedAndChangesNothing) {
     Create();
     const std::string before = TextOf(tree_);
     const std::pair<const char*, const char*> cases[] = {
-        {"{ VersionNumber = 3; }", "Upgrading a version 3 project: Named item (PGC) not found in container"},
+        {"{ VersionNumber = 3; }",
+         "Upgrading a version 3 project, as its field VersionNumber says: Named item (PGC) not found in "
+         "container"},
         {R"({ VersionNumber = 4; PGC = [ p = { PreCommand = [ c = { components = { mainDestination = { a = 1; }; }; } ];
              PostCommand = []; entryPoint = []; track = []; } ]; })",
-         "Upgrading a version 4 project: one of its fields holds a value of another kind"},
+         "Upgrading a version 4 project, as its field VersionNumber says: one of its fields holds a value of "
+         "another kind"},
         {"{ VersionNumber = 5; sessionFiles = { sf = 1; }; }",
-         "Upgrading a version 5 project: one of its fields holds a value of another kind"},
+         "Upgrading a version 5 project, as its field VersionNumber says: one of its fields holds a value of "
+         "another kind"},
     };
     for (const auto& [text, message] : cases) {
         WriteFile(folder_ / "old.zr", text);

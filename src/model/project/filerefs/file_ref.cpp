@@ -221,17 +221,21 @@ bool FileRef::Accept(const FileSpec& file) const {
     return file.IsDirectory() || file.LeafName() == GetFileName();
 }
 
-const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node) {
+const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node, bool unwritten_too) {
     constexpr auto kNewest = static_cast<double>(eVersion::RelativePath);
     for (const ConstAVTreeRef child : node) {
         if (!child.IsMultiNode() || !child.ExistingNode()) continue;
         if (child.IsTree()) {
             const AVTree& tree = child.AsTree();
-            const std::optional<double> version = project_check::NumberIn(tree.Lookup("version"));
+            const ConstAVTreeRef version = tree.Lookup("version");
             const bool is_reference = tree.Has("Path") || tree.Has("FullPathName");
-            if (is_reference && version && *version != kNewest) return &tree;
+            // One that gives no version is read as the oldest form, whose path it does not hold.
+            if (is_reference && (version.ExistingNode() ? project_check::NumberIn(version) != kNewest
+                                                        : unwritten_too && project_check::NamesAPath(tree)))
+                return &tree;
         }
-        if (const AVTree* const found = FindUnresolvableReference(child.AsMultiNode())) return found;
+        if (const AVTree* const found = FindUnresolvableReference(child.AsMultiNode(), unwritten_too))
+            return found;
     }
     return nullptr;
 }

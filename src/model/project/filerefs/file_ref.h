@@ -97,6 +97,7 @@ private:
 };
 
 /// The first reference to a file below `node`, wherever it lies (a tree of a path and the version of its
-/// stored form), whose version is written and is not the one that `FileRef` resolves; null when there is
-/// none. A damaged file may hold any number there, and every reference that is written has the newest form.
-const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node);
+/// stored form), whose version is written and is not the one that `FileRef` resolves, a word say; with
+/// `unwritten_too`, also one that names a path and gives no version; null when there is none. A damaged file
+/// may hold any value there, and every reference that is written has the newest form.
+const AVTree* FindUnresolvableReference(const AVTreeMultiNode& node, bool unwritten_too = false);

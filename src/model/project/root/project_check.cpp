@@ -15,7 +15,6 @@
 #include "core/media/dvd_limits.h"
 #include "core/media/stream_kinds.h"
 #include "core/tree/av_tree.h"
-#include "model/project/filerefs/file_ref.h"
 #include "model/project/navigation/components_editor.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -387,9 +386,7 @@ void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
         for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
             const AVTree* const part = SubtreeOf(parts->At(index));
             const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
-            if (!part || (reference && !(StringIn(*reference, "Path").empty() &&
-                                         StringIn(*reference, "FullPathName").empty())))
-                continue;
+            if (!part || (reference && NamesAPath(*reference))) continue;
             const std::string name = StringIn(*info, "Name");
             Refuse("part " + std::to_string(index + 1) + " of the stream " +
                    (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
@@ -431,16 +428,6 @@ void CheckSessions(const AVTree& sessions, Names& names) {
                std::to_string(Stream::SessionFileEditor::kCurrentVersion) + " (field " +
                kSessionVersionField + ")");
     }
-}
-
-/// Every reference to a file, wherever the project holds one.
-void CheckFileReferences(const AVTreeMultiNode& node) {
-    const AVTree* const reference = FindUnresolvableReference(node);
-    if (!reference) return;
-    Refuse("the reference to the file \"" + StringIn(*reference, "Path") + "\" is of version " +
-           NumberText(reference->Lookup("version")) + ", where this deduva finds the files of version " +
-           std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
-           FieldPath(*reference) + "/version)");
 }
 
 /// The counters from which the project makes the names of new parts.
@@ -558,7 +545,8 @@ void RequireSound(const AVTree& root, bool upgraded) {
         RequireFilmsWithinTheirStreams(root);
     }
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
-    CheckFileReferences(root);
+    RequireResolvableReferences(root, upgraded);
+    if (!upgraded) RequireSessionVersions(root);
     Names names;
     names.upgraded = upgraded;
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);

@@ -20,6 +20,14 @@ namespace project_check {
 /// `upgraded` project's streams are not looked up in its sessions, which it converts later.
 void RequireSound(const AVTree& root, bool upgraded = false);
 
+/// Refuses a reference to a file, wherever the project holds one, of another version than the one that is
+/// resolved, and, unless the project is `upgraded`, one that names a path and gives no version.
+void RequireResolvableReferences(const AVTree& root, bool upgraded);
+
+/// Refuses a session of a project of today's version that names no file yet holds streams, and is of
+/// another version than the one this build writes.
+void RequireSessionVersions(const AVTree& root);
+
 /// Refuses counts that no disc can carry, which decide how many tracks and stream entries are made: those
 /// of a project of any version, before it is upgraded.
 void RequireCountsOnDisc(const AVTree& root);

@@ -70,6 +70,11 @@ inline std::string StringIn(const AVTree& tree, std::string_view key) {
     return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
 }
 
+/// Whether a reference to a file names one, by either of its paths.
+inline bool NamesAPath(const AVTree& reference) {
+    return !StringIn(reference, "Path").empty() || !StringIn(reference, "FullPathName").empty();
+}
+
 /// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams".
 inline std::string FieldPathOf(const AVTree& tree) {
     const std::string path = tree.Path();
