@@ -115,14 +115,6 @@ bool ParseTemplate(const FileSpec& artwork, CPsdParser_Impl_PSDParse& psd) {
     return psd.Open(artwork.FullPath()) && psd.GetMediaInfo(record);
 }
 
-/// "a", "a and b", "a, b and c".
-std::string NameList(const std::vector<std::string>& names) {
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return list;
-}
-
 /// The menu's frame is the template's background layer, and the layers lie on it as they lie on the part of
 /// the canvas of its size: a background smaller than the canvas, or off its corner, leaves a button that the
 /// template draws beside it outside the frame, cut at its edge or on another button's place. Such a template
@@ -158,7 +150,7 @@ void RequireButtonsInFrame(const ImportedStreams& layers, PiSize canvas) {
     throw QK_X("Its background layer \"" + info.GetName() + "\" is " + size(drawn.GetSize()) + " at " +
                std::to_string(drawn.x) + "," + std::to_string(drawn.y) + " on a canvas of " + size(canvas) +
                ", and the menu's frame is the background, laid from the canvas's corner: " +
-               (outside.size() == 1 ? "its layer " : "its layers ") + NameList(outside) +
+               (outside.size() == 1 ? "its layer " : "its layers ") + StringUtils::ListOf(outside) +
                (outside.size() == 1 ? " lies" : " lie") +
                " outside it; make the background layer cover the whole canvas");
 }
@@ -192,12 +184,9 @@ std::vector<MenuCore::MenuItemEditor> PageLinks(const MenuCore::MenuEditor& menu
 
 /// "a", "a and b", "a, b and c", each quoted.
 std::string ListOfLabels(const std::vector<MenuCore::MenuItemEditor>& items) {
-    std::string list;
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (index > 0) list += index + 1 == items.size() ? " and " : ", ";
-        list += "\"" + items[index].GetLabel() + "\"";
-    }
-    return list;
+    std::vector<std::string> labels;
+    for (const MenuCore::MenuItemEditor& item : items) labels.push_back("\"" + item.GetLabel() + "\"");
+    return StringUtils::ListOf(labels);
 }
 
 /// The template's layers whose shapes merge with white, or have no pixel opaque enough to show, one line
