@@ -155,7 +155,7 @@ std::string WhyNoMoreSlots(const PiDRect& area, const PiFSize& slot, const std::
                           (reasons.empty() ? " of the area's " : " of its ") +
                           std::to_string(pixels.Across(area.width)) + " pixels of width");
     if (reasons.empty()) return "no grid of more, in rows that are even or mirror top to bottom, fits it";
-    return reasons.size() == 1 ? reasons.front() : reasons.front() + " and " + reasons.back();
+    return StringUtils::ListOf(reasons);
 }
 
 }  // namespace
