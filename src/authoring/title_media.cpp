@@ -223,9 +223,8 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
     if (contents.attachments > 0) parts.push_back(Counted(contents.attachments, "attachment"));
     if (parts.empty()) return;
     const bool several = contents.subtitles + contents.attachments > 1;
-    media.left_out.push_back(file.LeafName() + ": " + parts.front() +
-                             (parts.size() > 1 ? " and " + parts[1] : "") + (several ? " are" : " is") +
-                             " left out");
+    media.left_out.push_back(file.LeafName() + ": " + StringUtils::ListOf(parts) +
+                             (several ? " are" : " is") + " left out");
 }
 
 TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {

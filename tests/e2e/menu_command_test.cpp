@@ -343,14 +343,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
 
         // What a player shows: the light ink of each label lies in the middle of its text box, right of its
         // button and inside the title-safe area.
-        std::vector<std::string> names;
-        {
-            const authoring::Project project(FileSpec(folder_ / "film.zr"),
-                                             authoring::Project::IfMissing::Fail);
-            for (const PGCEditor& pgc : project.Root().GetPGCArray())
-                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
-                    names.push_back(pgc.Name());
-        }
+        const std::vector<std::string> names = MenuPageNames(folder_ / "film.zr");
         ASSERT_EQ(names.size(), 2u);
         for (const std::string& name : names) {
             Succeed("render film.zr " + name + " -o " + name + ".bmp");
@@ -748,14 +741,7 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
         const std::uint8_t shown_contrast = row.contrast == 0 ? 15 : static_cast<std::uint8_t>(row.contrast);
         CompileMenusAtContrast(folder_ / "film.zr", shown_contrast);
         Succeed("build film.zr -o disc");
-        std::vector<std::string> names;
-        {
-            const authoring::Project project(FileSpec(folder_ / "film.zr"),
-                                             authoring::Project::IfMissing::Fail);
-            for (const PGCEditor& pgc : project.Root().GetPGCArray())
-                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
-                    names.push_back(pgc.Name());
-        }
+        const std::vector<std::string> names = MenuPageNames(folder_ / "film.zr");
         for (const std::string& name : names) Succeed("render film.zr " + name + " -o " + name + ".bmp");
 
         DVDReader reader(folder_ / "disc");

@@ -26,4 +26,12 @@ void CompileMenusAtContrast(const std::string& project_file, std::uint8_t contra
     project.Save();
 }
 
+std::vector<std::string> MenuPageNames(const std::string& project_file) {
+    const authoring::Project project(FileSpec(project_file), authoring::Project::IfMissing::Fail);
+    std::vector<std::string> names;
+    for (const PGCEditor& pgc : project.Root().GetPGCArray())
+        if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid()) names.push_back(pgc.Name());
+    return names;
+}
+
 }  // namespace test

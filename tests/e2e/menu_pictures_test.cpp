@@ -68,14 +68,7 @@ protected:
     /// `deduva render` of every menu page, in the project's order. With `transparent` buttons, a render
     /// draws no more over the picture than the still.
     std::vector<Bytes> Renders(bool transparent = true) {
-        std::vector<std::string> names;
-        {
-            const authoring::Project project(FileSpec(folder_ / "film.zr"),
-                                             authoring::Project::IfMissing::Fail);
-            for (const PGCEditor& pgc : project.Root().GetPGCArray())
-                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
-                    names.push_back(pgc.Name());
-        }
+        const std::vector<std::string> names = MenuPageNames(folder_ / "film.zr");
         std::vector<Bytes> renders;
         for (const std::string& name : names) {
             Succeed("render film.zr " + name + " -o " + name + ".bmp");

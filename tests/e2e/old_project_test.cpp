@@ -341,11 +341,6 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const auto display_area = [&](const std::string& stream) {
         return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
     };
-    // `from` replaced by `by` where it first follows `mark`.
-    const auto edited_after = [](std::string text, const std::string& mark, const std::string& from,
-                                 const std::string& by) {
-        return text.replace(text.find(from, text.find(mark)), from.size(), by);
-    };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
@@ -530,10 +525,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "a command of " + movie +
              " has the operation 2147483647, which is none of its kind (field "
              "specificCommand)"},
-        {edited_after(ntsc_menus, "buttons = ", "commandType = 3;", "commandType = 7;"),
+        {FieldAfter(ntsc_menus, "buttons = ", "commandType", "7"),
          "a command of program chain Cpgc (\"Menu 1\") has the operation 2147483647, which is none of its "
          "kind (field specificCommand)"},
-        {edited_after(with_menus, "HLILayer = \n", "commandType = 3;", "commandType = 6;"),
+        {FieldAfter(with_menus, "HLILayer = \n", "commandType", "6"),
          "field sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands/Bcmd/components/specificCommand: "
          "a "
          "command of a button of a menu has the operation 2147483647, which is none of its kind"},
@@ -573,7 +568,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "an overlay of a Super Video CD of the type 262147, which a DVD does not carry (field " +
              menu_session + "WS/StreamInfo/StreamClassType)"},
         // A title's program chain after that of another title, where its own title starts.
-        {edited_after(pair, "userName = \"two\"", "entryType = true;", "entryType = false;"),
+        {FieldAfter(pair, "userName = \"two\"", "entryType", "false"),
          "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "
          "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
          "entryType)"},

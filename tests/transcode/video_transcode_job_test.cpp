@@ -96,6 +96,18 @@ protected:
                         " -vf cropdetect=limit=24:round=2 -f null - 2>&1 | grep -o 'crop=[0-9:-]*' | tail -1")
             .out;
     }
+    /// Codes `source` into `destination` by the shipped preset `name`, as a film of a DVD of that system and
+    /// shape, from pictures of that display aspect (0 for square pixels).
+    static void EncodeForDisc(const std::string& source, const std::string& destination, const char* name,
+                              bool ntsc, bool wide, double display_aspect) {
+        VidurerPreset preset(ShippedPreset(name), ntsc, false);
+        if (wide) preset.aspect_ratio = eAspectRatioType::Wide;
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(ntsc, true, 720, ntsc ? 480 : 576, wide, false);
+        job.SetSourceDisplayAspect(display_aspect);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+    }
 
     TempDir folder_;
 };
@@ -225,14 +237,8 @@ TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
         const std::string source =
             CachedMedia("grey_" + size + ".mkv", "-f lavfi -i color=c=gray:size=" + size +
                                                      ":rate=25 -t 1 -c:v libx264 -pix_fmt yuv420p");
-        VidurerPreset preset(ShippedPreset(c.preset), c.ntsc, false);
-        if (c.wide) preset.aspect_ratio = eAspectRatioType::Wide;
-        M2VVidurerTranscoder job(&preset);
-        job.SetFormat(c.ntsc, true, 720, c.ntsc ? 480 : 576, c.wide, false);
-        job.SetSourceDisplayAspect(c.display_aspect);
-        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
         const std::string destination = folder_ / ("banded_" + size + ".m2v");
-        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+        EncodeForDisc(source, destination, c.preset, c.ntsc, c.wide, c.display_aspect);
         EXPECT_EQ(CropOf(destination), c.crop);
         EXPECT_EQ(Probe(destination, "stream=display_aspect_ratio"), c.aspect);
     }
@@ -267,14 +273,8 @@ TEST_F(VideoTranscodeJob, KeepsTheDecodersColoursInBt601) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string source = CachedMedia(c.name, c.source);
-        VidurerPreset preset(ShippedPreset(c.preset), c.ntsc, false);
-        if (c.wide) preset.aspect_ratio = eAspectRatioType::Wide;
-        M2VVidurerTranscoder job(&preset);
-        job.SetFormat(c.ntsc, true, 720, c.ntsc ? 480 : 576, c.wide, false);
-        job.SetSourceDisplayAspect(c.display_aspect);
-        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
         const std::string destination = folder_ / "coloured.m2v";
-        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+        EncodeForDisc(source, destination, c.preset, c.ntsc, c.wide, c.display_aspect);
         const std::string psnr =
             RunShell("ffmpeg -nostdin -i " + Quoted(destination) + " -i " + Quoted(source) +
                      " -lavfi '[0:v]setpts=N/FRAME_RATE/TB[d];[1:v]" + c.reference +

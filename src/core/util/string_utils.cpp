@@ -78,10 +78,18 @@ std::string GetField(std::string_view text, std::size_t number, char delimiter) 
     return {};
 }
 
-std::string ListOf(const std::vector<std::string>& items) {
+std::string ListOf(const std::vector<std::string>& items, std::string_view last) {
     std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && i + 1 == items.size()) {
+            list += ' ';
+            list += last;
+            list += ' ';
+        } else if (i > 0) {
+            list += ", ";
+        }
+        list += items[i];
+    }
     return list;
 }
 

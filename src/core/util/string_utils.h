@@ -38,7 +38,7 @@ char* CopyToBuffer(std::string_view text, std::span<char> buffer);
 /// Field `number`, counted from 1, or the empty text. A delimiter in quotes or brackets ends no field.
 std::string GetField(std::string_view text, std::size_t number, char delimiter);
 
-/// "a, b and c".
-std::string ListOf(const std::vector<std::string>& items);
+/// "a, b and c", or with another word for the last: "a, b or c".
+std::string ListOf(const std::vector<std::string>& items, std::string_view last = "and");
 
 }  // namespace StringUtils

@@ -23,6 +23,14 @@ TEST(StringUtils, FieldsRespectBracketsAndQuotes) {
     EXPECT_EQ(StringUtils::GetField("a,b", 3, ','), "");
 }
 
+TEST(StringUtils, ListsNamesAsASentenceDoes) {
+    EXPECT_EQ(StringUtils::ListOf({}), "");
+    EXPECT_EQ(StringUtils::ListOf({"a"}), "a");
+    EXPECT_EQ(StringUtils::ListOf({"a", "b"}), "a and b");
+    EXPECT_EQ(StringUtils::ListOf({"a", "b", "c"}), "a, b and c");
+    EXPECT_EQ(StringUtils::ListOf({"a", "b", "c"}, "or"), "a, b or c");
+}
+
 TEST(StringUtils, StaysWithinBounds) {
     char buffer[4];
     EXPECT_STREQ(StringUtils::CopyToBuffer("0123456789", buffer), "012");

@@ -32,6 +32,10 @@ void RequireSessionVersions(const AVTree& root);
 /// of a project of any version, before it is upgraded.
 void RequireCountsOnDisc(const AVTree& root);
 
+/// Refuses a program chain whose tracks carry more audio or subpicture streams than the block of attributes
+/// of its domain declares, which a player would not play.
+void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain);
+
 /// Refuses a number that the commands take as it stands beyond what it may be: a kind of disc that none is, a
 /// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for, and a
 /// reference to a stream that names a session or a stream that the project does not hold.

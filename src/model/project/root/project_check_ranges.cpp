@@ -7,12 +7,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/editors/editor_kind.h"
 #include "core/errors/mux_messages.h"
 #include "core/media/stream_class.h"
 #include "core/media/video_timing.h"
 #include "core/tree/av_tree.h"
+#include "core/util/string_utils.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
 #include "model/streams/highlight/hli_editor.h"
@@ -123,14 +125,11 @@ void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {
 void CheckDiscKind(const AVTree& volume) {
     const std::optional<double> kind = NumberIn(volume.Lookup(kProjectTypeField));
     if (!kind || IsWhole(*kind, 0, static_cast<double>(std::size(kDiscKinds) - 1))) return;
-    std::string kinds;
+    std::vector<std::string> kinds;
     for (std::size_t index = 0; index < std::size(kDiscKinds); ++index)
-        kinds += (index == 0                           ? ""
-                  : index + 1 == std::size(kDiscKinds) ? " or "
-                                                       : ", ") +
-                 std::to_string(index) + " (" + kDiscKinds[index] + ")";
+        kinds.push_back(std::to_string(index) + " (" + kDiscKinds[index] + ")");
     Refuse(WhereIn(volume, kProjectTypeField) + ": the project makes a disc of the kind " +
-           NumberText(*kind) + ", where " + kinds + " belongs");
+           NumberText(*kind) + ", where " + StringUtils::ListOf(kinds, "or") + " belongs");
 }
 
 /// A rectangle in pixels is held in 32 bits an edge.

@@ -1,10 +1,16 @@
 // The streams of a project's own sessions, such as a menu's still picture and subpicture, against what the
-// multiplexer and the subpicture assembler make of them.
+// multiplexer and the subpicture assembler make of them; and the counts of streams that the disc declares.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "core/errors/project_file_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/media/dvd_limits.h"
 #include "core/media/stream_class.h"
 #include "core/tree/av_tree.h"
 #include "model/project/root/project_check.h"
@@ -176,6 +182,80 @@ void CheckOverlays(const AVTree& root, const AVTree& sessions) {
     }
 }
 
+/// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
+/// angles decide how many tracks and stream entries are made, so such a count is refused before anything is.
+/// `owner` ends in its verb: "the menus of title set 1 have"; `field` is where the count lies in the file.
+void RequireAtMost(const ConstAVTreeRef& count, const std::string& owner, const char* things,
+                   std::uint32_t most, const std::string& field) {
+    const std::optional<double> number = NumberIn(count);
+    if (!number || (*number >= 0 && *number <= most)) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things +
+                                              ", and a disc allows at most " + std::to_string(most) +
+                                              " (field " + field + ")");
+}
+
+/// The count of a domain's streams is what its navigation declares, and the list what its streams are
+/// described by: a disc made of a count that disagrees would declare streams that are not there, or none of
+/// those that are.
+void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things,
+                        const std::string& field) {
+    const ConstAVTreeRef count = streams.Lookup("streamCount");
+    const AVTreeArray* const list = ArrayOf(streams.Lookup("Streams"));
+    const std::optional<double> number = count.ExistingNode() ? NumberIn(count) : std::nullopt;
+    if (!number || !list || *number == static_cast<double>(list->Size())) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things + ", yet " +
+                                              std::to_string(list->Size()) + " in their list (field " +
+                                              field + ")");
+}
+
+/// `path` is where `holder` lies in the file: "VTS/Avts".
+void RequireStreamsOnDisc(const AVTree& holder, const std::string& path, const char* key,
+                          const std::string& domain, std::uint32_t audio, std::uint32_t subpictures) {
+    const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
+    if (!attributes) return;
+    const std::string owner = domain + " have";
+    const std::string audio_count = path + "/" + key + "/Audio/streamCount";
+    const std::string subpicture_count = path + "/" + key + "/Subpicture/streamCount";
+    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio, audio_count);
+    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures,
+                  subpicture_count);
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Audio")))
+        RequireCountOfList(*streams, owner, "audio streams", audio_count);
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Subpicture")))
+        RequireCountOfList(*streams, owner, "subpicture streams", subpicture_count);
+}
+
+/// The block of stream attributes that describes the streams of a program chain's domain on the disc.
+struct DomainStreams {
+    const AVTree* block = nullptr;
+    /// Ends in its verb: "the titles of title set 1 have".
+    std::string owner;
+    std::string field;
+};
+
+std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& chain) {
+    const std::string domain = StringIn(chain, "domain");
+    if (domain == "VMGM") {
+        const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
+        return DomainStreams{manager ? SubtreeOf(manager->Lookup("MenuStreamAttributes")) : nullptr,
+                             "the video manager's menus have", "VMG/MenuStreamAttributes"};
+    }
+    if (domain != "VTS" && domain != "VTSM") return std::nullopt;
+    const std::string name = StringIn(chain, "vtsIDReference");
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        if (title_sets->At(set).Name() != name) continue;
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        const bool titles = domain == "VTS";
+        const char* const key = titles ? "TitleStreamAttributes" : "MenuStreamAttributes";
+        return DomainStreams{title_set ? SubtreeOf(title_set->Lookup(key)) : nullptr,
+                             std::string(titles ? "the titles" : "the menus") + " of title set " +
+                                 std::to_string(set + 1) + " have",
+                             "VTS/" + name + "/" + key};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void RequireAssembledStreams(const AVTree& root) {
@@ -186,6 +266,59 @@ void RequireAssembledStreams(const AVTree& root) {
             CheckSession(*session);
     }
     if (sessions) CheckOverlays(root, *sessions);
+}
+
+void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
+    const std::optional<DomainStreams> domain = tracks ? StreamsOfDomain(root, *tree) : std::nullopt;
+    if (!domain) return;
+    constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"},
+                                                              {"SUBPICTURE", "Subpicture"}};
+    for (const auto& [kind, key] : kKinds) {
+        // The tracks of one stream in its several shapes, wide and letterboxed, share its number.
+        double carried = 0;
+        for (std::size_t index = 0; index < tracks->Size(); ++index) {
+            const AVTree* const track = SubtreeOf(tracks->At(index));
+            const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
+            if (streams && streams->Size() > 0 && StringIn(*track, "trackType") == kind)
+                carried = std::max(carried, NumberIn(track->Lookup(kSequenceField)).value_or(0));
+        }
+        const AVTree* const streams = domain->block ? SubtreeOf(domain->block->Lookup(key)) : nullptr;
+        const double declared = streams ? NumberIn(streams->Lookup("streamCount")).value_or(0) : 0;
+        if (carried <= declared) continue;
+        const std::string things = kind == std::string_view("AUDIO") ? "audio" : "subpicture";
+        Refuse(domain->owner + " " + (streams ? NumberText(declared) : "no") + " " + things +
+               " streams, yet " + DescribeChain(chain) + " carries " + NumberText(carried) +
+               ", which the disc would not play (field " + domain->field + "/" + key + ")");
+    }
+}
+
+void RequireCountsOnDisc(const AVTree& root) {
+    using namespace dvd_limits;
+    if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
+        RequireStreamsOnDisc(*manager, "VMG", "MenuStreamAttributes", "the video manager's menus",
+                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
+    }
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        if (!title_set) continue;
+        const std::string name = "title set " + std::to_string(set + 1);
+        const std::string path = "VTS/" + title_sets->At(set).Name();
+        RequireStreamsOnDisc(*title_set, path, "TitleStreamAttributes", "the titles of " + name,
+                             kAudioStreamsInTitles, kSubpictureStreamsInTitles);
+        RequireStreamsOnDisc(*title_set, path, "MenuStreamAttributes", "the menus of " + name,
+                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
+        const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
+        for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
+            const AVTree* const entry = SubtreeOf(titles->At(title));
+            if (!entry) continue;
+            RequireAtMost(entry->Lookup("AGL_Ns"),
+                          "title " + std::to_string(title + 1) + " of " + name + " has", "angles",
+                          kAnglesInTitle, path + "/VTSTT/" + titles->At(title).Name() + "/AGL_Ns");
+        }
+    }
 }
 
 }  // namespace project_check

@@ -20,6 +20,8 @@ namespace project_check {
 
 /// The project's set of sessions, the key that the project file gives it.
 inline constexpr char kSessions[] = "sessionFiles";
+/// A track's number among those of its kind, the key that the project file gives it.
+inline constexpr char kSequenceField[] = "logicalSequence";
 
 /// A fault of the project, said in its words: "Invalid project file: " and `text`.
 [[noreturn]] inline void Refuse(const std::string& text) {
@@ -63,6 +65,12 @@ inline std::string NumberText(double number) {
         whole ? std::to_chars(std::begin(text), std::end(text), number, std::chars_format::fixed)
               : std::to_chars(std::begin(text), std::end(text), number);
     return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+/// What the file holds, as the user would read it in the file: "-0.5", "4294967295".
+inline std::string NumberText(const ConstAVTreeRef& field) {
+    if (field.GetType() != AVTreeNode::Type::Double) return std::to_string(field.GetInt64());
+    return NumberText(field.GetDouble());
 }
 
 inline std::string StringIn(const AVTree& tree, std::string_view key) {
