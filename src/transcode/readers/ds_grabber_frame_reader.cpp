@@ -15,6 +15,7 @@
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/memory.h"
 #include "platform/thread_priority.h"
 
 // How the reader plays its graph and hands on its frames. The graph is built in ds_grabber_graph.cpp, and
@@ -67,6 +68,8 @@ void DSGrabberFrameReaderFilterSync::SetSource(const FileSpec& source) {
 void DSGrabberFrameReaderFilterSync::Prepare() {
     // A later pass finds the graph already grabbing.
     Shutdown();
+    // Each frame's pictures are allocated as the last ones are freed.
+    platform::KeepFreedPictureBlocks();
     PrepareScaling();
     if (!grabber_) BuildGrabbingGraph();
 
