@@ -118,7 +118,7 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
         // frames of a slow source before the rate is known.
         changed_.wait(lock, [&] {
             return measured_times_.size() >= kMeasuredPictures || source_ended_ || failure_ ||
-                   queue_.size() + pending_.size() >= kHighLevel;
+                   FramesInHand() >= kHighLevel;
         });
         measuring_ = false;
         times.swap(measured_times_);
@@ -202,12 +202,12 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
             const std::stop_token stop = RunStopToken();
             // Woken by an event, by a stop, or by a queue that asks the graph to run or to pause.
             changed_.wait(lock, stop, [&] {
-                const std::size_t queued = queue_.size() + pending_.size();
+                const std::size_t queued = FramesInHand();
                 return events_announced_ || (paused ? queued < kLowLevel : queued > kHighLevel);
             });
             if (stop.stop_requested()) break;
             events_announced_ = false;
-            level = queue_.size() + pending_.size();
+            level = FramesInHand();
         }
         if (level < kLowLevel && paused) {
             graph_->Run();
@@ -288,7 +288,7 @@ void DSGrabberFrameReaderFilterSync::Shutdown() {
 
 std::int32_t DSGrabberFrameReaderFilterSync::GetFramesPending() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::int32_t>(queue_.size() + pending_.size());
+    return static_cast<std::int32_t>(FramesInHand());
 }
 
 void DSGrabberFrameReaderFilterSync::ClearQueue() {

@@ -116,10 +116,11 @@ private:
     };
     /// Which rows of a grabbed buffer make a picture.
     enum class Rows { Whole, TopField, BottomField };
-    /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
+    /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`, and of the frames
+    /// after it up to `frame` + `frames`, which show it again.
     struct PendingPicture {
         std::uint32_t frame = 0;
-        double time = 0;
+        std::uint32_t frames = 1;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
         Rows rows = Rows::Whole;
@@ -148,6 +149,10 @@ private:
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
     /// queue when asked. False when a stop is asked meanwhile.
     bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);
+    /// The frames in the queue and yet to be made. Under `mutex_`.
+    std::size_t FramesInHand() const;
+    /// When the frame numbered `frame` shows.
+    double FrameTime(std::uint32_t frame) const { return edit_start_ + frame / capture_rate_; }
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
     /// them in the order of their frames, until `stop` is asked.
     void ScalePictures(std::stop_token stop);
