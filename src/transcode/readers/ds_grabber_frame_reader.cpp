@@ -301,6 +301,7 @@ void DSGrabberFrameReaderFilterSync::ClearQueue() {
         frames_added_ = 0;
         frames_queued_ = 0;
     }
+    frame_queued_.notify_all();
     changed_.notify_all();
 }
 

@@ -235,6 +235,10 @@ private:
     std::optional<HeldPicture> held_;
     std::uint32_t frames_queued_ = 0;  ///< The frame whose picture is to be queued next.
     std::uint32_t scaling_ = 0;        ///< Pictures in hand.
+    // The scaling threads wait on these alone, so that the changes that others wait for on `changed_`
+    // do not wake them all: one is woken for each picture added, and all when a frame's turn comes.
+    std::condition_variable_any pending_added_;
+    std::condition_variable_any frame_queued_;
     std::uint32_t frames_added_ = 0;
     std::uint32_t pictures_received_ = 0;
     bool measuring_ = false;  ///< The first pictures' times are taken as they come.

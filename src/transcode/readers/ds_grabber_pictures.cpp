@@ -347,6 +347,7 @@ bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>
             ++last->frames;
         } else {
             pending_.push_back({frames_added_, 1, held_->bytes, held_->length, rows});
+            pending_added_.notify_one();
         }
         ++frames_added_;
         changed_.notify_all();
@@ -358,7 +359,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
     Scaling scaling;
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, stop, [&] { return !pending_.empty(); });
+        pending_added_.wait(lock, stop, [&] { return !pending_.empty(); });
         if (stop.stop_requested()) return;
         PendingPicture next = std::move(pending_.front());
         pending_.pop_front();
@@ -390,7 +391,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
             failed = true;
         }
         lock.lock();
-        changed_.wait(lock, stop, [&] { return frames_queued_ == next.frame; });
+        frame_queued_.wait(lock, stop, [&] { return frames_queued_ == next.frame; });
         --scaling_;
         if (stop.stop_requested()) return;
         if (failed) {
@@ -405,6 +406,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
             }
         }
         frames_queued_ += next.frames;
+        frame_queued_.notify_all();
         changed_.notify_all();
     }
 }
