@@ -16,8 +16,8 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height) : width_(w
     if (!IsEvenSize(width, height))
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
     const std::size_t luma = std::size_t(width) * std::size_t(height);
-    bytes_.assign(Bytes(width, height), kNoColour);
-    std::fill_n(bytes_.begin(), luma, kBlackLuma);
+    bytes_ = std::make_shared<std::vector<std::uint8_t>>(Bytes(width, height), kNoColour);
+    std::fill_n(bytes_->begin(), luma, kBlackLuma);
 }
 
 PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> bytes)
@@ -26,7 +26,8 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::span<
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
     if (bytes.size() < Bytes(width, height))
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture is smaller than its size");
-    bytes_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(Bytes(width, height)));
+    bytes_ = std::make_shared<std::vector<std::uint8_t>>(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(Bytes(width, height)));
 }
 
 PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::vector<std::uint8_t>&& bytes)
@@ -35,8 +36,8 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::vecto
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
     if (bytes.size() < Bytes(width, height))
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture is smaller than its size");
-    bytes_ = std::move(bytes);
-    bytes_.resize(Bytes(width, height));
+    bytes_ = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    bytes_->resize(Bytes(width, height));
 }
 
 PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,
@@ -48,7 +49,9 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows
         placed.width > width - x || placed.height > height - y)
         QK_X::ThrowQKErr(QK_X::kAssertionCode,
                          "A planar picture does not lie within the one it is placed on");
-    bytes_.reserve(Bytes(width, height));
+    bytes_ = std::make_shared<std::vector<std::uint8_t>>();
+    std::vector<std::uint8_t>& bytes = *bytes_;
+    bytes.reserve(Bytes(width, height));
     for (int plane = 0; plane < kPlanes; ++plane) {
         const int divisor = plane == 0 ? 1 : 2;
         const std::uint8_t black = plane == 0 ? kBlackLuma : kNoColour;
@@ -56,14 +59,14 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows
         const auto left = static_cast<std::size_t>(x / divisor);
         const auto placed_columns = static_cast<std::size_t>(placed.width / divisor);
         const std::int32_t first = y / divisor, end = first + placed.height / divisor;
-        bytes_.insert(bytes_.end(), columns * static_cast<std::size_t>(first), black);
+        bytes.insert(bytes.end(), columns * static_cast<std::size_t>(first), black);
         for (std::int32_t line = first; line < end; ++line) {
             const std::uint8_t* from = placed.top[plane] + placed.step[plane] * (line - first);
-            bytes_.insert(bytes_.end(), left, black);
-            bytes_.insert(bytes_.end(), from, from + placed_columns);
-            bytes_.insert(bytes_.end(), columns - left - placed_columns, black);
+            bytes.insert(bytes.end(), left, black);
+            bytes.insert(bytes.end(), from, from + placed_columns);
+            bytes.insert(bytes.end(), columns - left - placed_columns, black);
         }
-        bytes_.insert(bytes_.end(), columns * static_cast<std::size_t>(PlaneHeight(plane) - end), black);
+        bytes.insert(bytes.end(), columns * static_cast<std::size_t>(PlaneHeight(plane) - end), black);
     }
 }
 
@@ -80,6 +83,12 @@ std::size_t PlanarPicture::Bytes(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return 0;
     const std::size_t luma = std::size_t(width) * std::size_t(height);
     return luma + luma / 2;
+}
+
+std::vector<std::uint8_t>& PlanarPicture::Own() {
+    // A picture that is the bytes' only owner stays so: no other can take a share of them meanwhile.
+    if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::vector<std::uint8_t>>(*bytes_);
+    return *bytes_;
 }
 
 std::size_t PlanarPicture::Offset(int plane, std::int32_t row) const {

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 /// A picture of a video pipe in planar 4:2:0 YUV, BT.601 limited range, as discs code it: the luma plane,
 /// then the blue and the red difference planes, each half as wide and half as high. Every plane's rows are
 /// top first and unpadded, so the bytes are those of an I420 buffer. The size is even; pixels are counted
-/// in luma samples.
+/// in luma samples. A copy shares the bytes of its picture until either of them is written.
 class PlanarPicture {
 public:
     /// The rows of a planar 4:2:0 picture held elsewhere: of each plane, its top row and the step to the
@@ -47,14 +48,18 @@ public:
     /// This picture's rows.
     Rows GetRows() const;
 
-    /// Row `row` of `plane`, counted from its top.
-    std::uint8_t* Row(int plane, std::int32_t row) { return bytes_.data() + Offset(plane, row); }
-    const std::uint8_t* Row(int plane, std::int32_t row) const { return bytes_.data() + Offset(plane, row); }
+    /// Row `row` of `plane`, counted from its top; writable, the picture's own.
+    std::uint8_t* Row(int plane, std::int32_t row) { return Own().data() + Offset(plane, row); }
+    const std::uint8_t* Row(int plane, std::int32_t row) const { return bytes_->data() + Offset(plane, row); }
+    /// Whether the two pictures are copies that still share their bytes.
+    bool SharesBytesWith(const PlanarPicture& other) const { return bytes_ == other.bytes_; }
 
 private:
     std::size_t Offset(int plane, std::int32_t row) const;
+    /// The bytes, copied first where another picture shares them.
+    std::vector<std::uint8_t>& Own();
 
     std::int32_t width_;
     std::int32_t height_;
-    std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<std::vector<std::uint8_t>> bytes_;
 };

@@ -70,21 +70,24 @@ TEST(FieldWeaverFilter, MakesEachFrameOfTwoPicturesTheTopFieldFromTheFirst) {
     }
 }
 
-TEST(FieldWeaverFilter, WeavesEveryByteOfPlanarFieldsByTheirNeighbours) {
-    const auto make = [](std::uint32_t seed) {
-        auto picture = std::make_unique<PlanarPicture>(kPlanarWidth, kPlanarHeight);
-        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-            for (std::int32_t row = 0; row < picture->PlaneHeight(plane); ++row) {
-                for (std::int32_t x = 0; x < picture->PlaneWidth(plane); ++x) {
-                    seed = seed * 1103515245 + 12345;
-                    const std::uint8_t value =
-                        (seed >> 16) % 4 == 0 ? 255 : static_cast<std::uint8_t>(seed >> 20);
-                    picture->Row(plane, row)[x] = value;
-                }
+/// A planar picture of bytes drawn from `seed`, a quarter of them 255.
+std::unique_ptr<PlanarPicture> NoisyPlanar(std::uint32_t seed) {
+    auto picture = std::make_unique<PlanarPicture>(kPlanarWidth, kPlanarHeight);
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        for (std::int32_t row = 0; row < picture->PlaneHeight(plane); ++row) {
+            for (std::int32_t x = 0; x < picture->PlaneWidth(plane); ++x) {
+                seed = seed * 1103515245 + 12345;
+                const std::uint8_t value =
+                    (seed >> 16) % 4 == 0 ? 255 : static_cast<std::uint8_t>(seed >> 20);
+                picture->Row(plane, row)[x] = value;
             }
         }
-        return picture;
-    };
+    }
+    return picture;
+}
+
+TEST(FieldWeaverFilter, WeavesEveryByteOfPlanarFieldsByTheirNeighbours) {
+    const auto make = NoisyPlanar;
     FieldWeaverFilter weaver(true);
     DidedPipes::Frames in, out;
     weaver.GetInput().SetConnection(&in);
@@ -120,6 +123,40 @@ TEST(FieldWeaverFilter, WeavesEveryByteOfPlanarFieldsByTheirNeighbours) {
     EXPECT_EQ(weaver.ProcessLastPicture(), 1);
     ASSERT_EQ(out.size(), 2u);
     expect_woven(*out.back()->GetPlanar(), *first, *first);
+}
+
+// Fields taken as they are from copies of pictures, which share their bytes: a frame of one picture shown
+// twice is that picture, a frame of two has the rows of each, and the pictures copied stay as they were.
+TEST(FieldWeaverFilter, TakesPlanarFieldsAsTheyAreFromCopiesThatShareTheirBytes) {
+    FieldWeaverFilter weaver(true);
+    weaver.TakeFieldsAsTheyAre();
+    DidedPipes::Frames in, out;
+    weaver.GetInput().SetConnection(&in);
+    weaver.GetOutput().SetConnection(&out);
+    const std::unique_ptr<PlanarPicture> first = NoisyPlanar(1);
+    const std::unique_ptr<PlanarPicture> second = NoisyPlanar(2);
+    std::uint32_t number = 0;
+    for (const PlanarPicture* picture : {first.get(), first.get(), first.get(), second.get()})
+        in.push_back(
+            std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*picture), number++, 1));
+    EXPECT_EQ(weaver.Process({}, 2), 2);
+    ASSERT_EQ(out.size(), 2u);
+
+    const auto expect_rows = [](const PlanarPicture& frame, const PlanarPicture& top,
+                                const PlanarPicture& bottom) {
+        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+            for (std::int32_t row = 0; row < frame.PlaneHeight(plane); ++row) {
+                const PlanarPicture& field = row % 2 == 0 ? top : bottom;
+                EXPECT_TRUE(std::equal(frame.Row(plane, row), frame.Row(plane, row) + frame.PlaneWidth(plane),
+                                       field.Row(plane, row)))
+                    << plane << " " << row;
+            }
+        }
+    };
+    expect_rows(*out.front()->GetPlanar(), *first, *first);
+    expect_rows(*out.back()->GetPlanar(), *first, *second);
+    expect_rows(*first, *NoisyPlanar(1), *NoisyPlanar(1));
+    expect_rows(*second, *NoisyPlanar(2), *NoisyPlanar(2));
 }
 
 TEST(FieldWeaverFilter, PassesFramesThroughWhenItDoesNotWeave) {

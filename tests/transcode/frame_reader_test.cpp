@@ -220,6 +220,8 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
         /// 1 for a source more than 1 % faster than the capture, 2 slower; not judged where the gap after the
         /// first picture is in the measure.
         std::int32_t rate_mode;
+        /// Read as planar pictures, which the frames that repeat one share.
+        bool planar = false;
     };
     constexpr std::int32_t kNotJudged = -1;
     const std::string picture_options = " -c:v libx264 -preset veryfast -pix_fmt yuv420p";
@@ -262,11 +264,20 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
          {0, 1},
          2,
          2},
+        {"marked_25.mkv",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") + picture_options,
+         50,
+         {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5},
+         100,
+         2,
+         true},
+        {"marked_film.mkv", film, 30000.0 / 1001, film_pictures, 60, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DSGrabberFrameReaderFilterSync reader(5, 500'000);
         reader.SetSource(FileSpec(CachedMedia(c.name, c.arguments)));
+        if (c.planar) reader.AskForPlanarPictures();
         reader.Setup();
         reader.SetCaptureFrameRate(c.capture_rate);
         reader.GetOutput().SetConnection(&frames_);
@@ -280,6 +291,14 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
 
         std::vector<int> shown;
         for (const auto& frame : frames_) {
+            if (const PlanarPicture* planar = frame->GetPlanar()) {
+                shown.push_back(MarkedNumber([&](double x, double y) {
+                    return planar->Row(
+                        0, static_cast<std::int32_t>(
+                               y * planar->GetHeight()))[static_cast<std::int32_t>(x * planar->GetWidth())];
+                }));
+                continue;
+            }
             const WinPIPixmap& picture = *frame->GetPicture();
             shown.push_back(MarkedNumber([&](double x, double y) {
                 return picture

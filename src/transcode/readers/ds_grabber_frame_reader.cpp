@@ -15,6 +15,7 @@
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/memory.h"
 #include "platform/thread_priority.h"
 
 // How the reader plays its graph and hands on its frames. The graph is built in ds_grabber_graph.cpp, and
@@ -67,6 +68,8 @@ void DSGrabberFrameReaderFilterSync::SetSource(const FileSpec& source) {
 void DSGrabberFrameReaderFilterSync::Prepare() {
     // A later pass finds the graph already grabbing.
     Shutdown();
+    // Each frame's pictures are allocated as the last ones are freed.
+    platform::KeepFreedPictureBlocks();
     PrepareScaling();
     if (!grabber_) BuildGrabbingGraph();
 
@@ -115,7 +118,7 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
         // frames of a slow source before the rate is known.
         changed_.wait(lock, [&] {
             return measured_times_.size() >= kMeasuredPictures || source_ended_ || failure_ ||
-                   queue_.size() + pending_.size() >= kHighLevel;
+                   FramesInHand() >= kHighLevel;
         });
         measuring_ = false;
         times.swap(measured_times_);
@@ -199,12 +202,12 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
             const std::stop_token stop = RunStopToken();
             // Woken by an event, by a stop, or by a queue that asks the graph to run or to pause.
             changed_.wait(lock, stop, [&] {
-                const std::size_t queued = queue_.size() + pending_.size();
+                const std::size_t queued = FramesInHand();
                 return events_announced_ || (paused ? queued < kLowLevel : queued > kHighLevel);
             });
             if (stop.stop_requested()) break;
             events_announced_ = false;
-            level = queue_.size() + pending_.size();
+            level = FramesInHand();
         }
         if (level < kLowLevel && paused) {
             graph_->Run();
@@ -285,7 +288,7 @@ void DSGrabberFrameReaderFilterSync::Shutdown() {
 
 std::int32_t DSGrabberFrameReaderFilterSync::GetFramesPending() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::int32_t>(queue_.size() + pending_.size());
+    return static_cast<std::int32_t>(FramesInHand());
 }
 
 void DSGrabberFrameReaderFilterSync::ClearQueue() {
@@ -298,6 +301,7 @@ void DSGrabberFrameReaderFilterSync::ClearQueue() {
         frames_added_ = 0;
         frames_queued_ = 0;
     }
+    frame_queued_.notify_all();
     changed_.notify_all();
 }
 

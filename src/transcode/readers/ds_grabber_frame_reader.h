@@ -116,10 +116,11 @@ private:
     };
     /// Which rows of a grabbed buffer make a picture.
     enum class Rows { Whole, TopField, BottomField };
-    /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
+    /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`, and of the frames
+    /// after it up to `frame` + `frames`, which show it again.
     struct PendingPicture {
         std::uint32_t frame = 0;
-        double time = 0;
+        std::uint32_t frames = 1;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
         Rows rows = Rows::Whole;
@@ -148,6 +149,10 @@ private:
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
     /// queue when asked. False when a stop is asked meanwhile.
     bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);
+    /// The frames in the queue and yet to be made. Under `mutex_`.
+    std::size_t FramesInHand() const;
+    /// When the frame numbered `frame` shows.
+    double FrameTime(std::uint32_t frame) const { return edit_start_ + frame / capture_rate_; }
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
     /// them in the order of their frames, until `stop` is asked.
     void ScalePictures(std::stop_token stop);
@@ -230,6 +235,10 @@ private:
     std::optional<HeldPicture> held_;
     std::uint32_t frames_queued_ = 0;  ///< The frame whose picture is to be queued next.
     std::uint32_t scaling_ = 0;        ///< Pictures in hand.
+    // The scaling threads wait on these alone, so that the changes that others wait for on `changed_`
+    // do not wake them all: one is woken for each picture added, and all when a frame's turn comes.
+    std::condition_variable_any pending_added_;
+    std::condition_variable_any frame_queued_;
     std::uint32_t frames_added_ = 0;
     std::uint32_t pictures_received_ = 0;
     bool measuring_ = false;  ///< The first pictures' times are taken as they come.

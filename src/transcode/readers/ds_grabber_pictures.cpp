@@ -61,6 +61,12 @@ void MedianRow(const std::uint8_t* upper, const std::uint8_t* lower, const std::
 
 }  // namespace
 
+std::size_t DSGrabberFrameReaderFilterSync::FramesInHand() const {
+    std::size_t frames = queue_.size();
+    for (const PendingPicture& pending : pending_) frames += pending.frames;
+    return frames;
+}
+
 std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
                                                                        std::int32_t length,
                                                                        Scaling& scaling) const {
@@ -325,16 +331,24 @@ bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>
     // Each frame of a repeated picture gets one of its own from the same bytes.
     while (static_cast<std::int64_t>(frames_added_) < end) {
         const std::stop_token stop = RunStopToken();
-        if (wait) changed_.wait(lock, stop, [&] { return queue_.size() + pending_.size() < kFullLevel; });
+        if (wait) changed_.wait(lock, stop, [&] { return FramesInHand() < kFullLevel; });
         if (stop.stop_requested()) return false;
-        const double frame_time = edit_start_ + frames_added_ / capture_rate_;
         // The frames before the first picture, where the sound starts first, show its first field alone: the
         // whole interlaced frame again would play its later field before its earlier one.
         const bool leads = static_cast<std::int64_t>(frames_added_) < held_->frame;
         const Rows rows = leads && held_->rows == Rows::Whole && field_order_ != FieldOrder::Progressive
                               ? (field_order_ == FieldOrder::TopFirst ? Rows::TopField : Rows::BottomField)
                               : held_->rows;
-        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length, rows});
+        // A planar picture that the frame before shows too, and that is yet to be made, is made once for
+        // both: the frames share its bytes.
+        if (PendingPicture* last = pending_.empty() ? nullptr : &pending_.back();
+            buffer_.planar && last && last->bytes == held_->bytes && last->rows == rows &&
+            last->frame + last->frames == frames_added_) {
+            ++last->frames;
+        } else {
+            pending_.push_back({frames_added_, 1, held_->bytes, held_->length, rows});
+            pending_added_.notify_one();
+        }
         ++frames_added_;
         changed_.notify_all();
     }
@@ -345,13 +359,13 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
     Scaling scaling;
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, stop, [&] { return !pending_.empty(); });
+        pending_added_.wait(lock, stop, [&] { return !pending_.empty(); });
         if (stop.stop_requested()) return;
         PendingPicture next = std::move(pending_.front());
         pending_.pop_front();
         ++scaling_;
         lock.unlock();
-        TimedPicture made{.time = next.time};
+        TimedPicture made{.time = FrameTime(next.frame)};
         bool failed = false;
         try {
             const std::uint8_t* bytes = next.bytes->data();
@@ -377,15 +391,22 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
             failed = true;
         }
         lock.lock();
-        changed_.wait(lock, stop, [&] { return frames_queued_ == next.frame; });
+        frame_queued_.wait(lock, stop, [&] { return frames_queued_ == next.frame; });
         --scaling_;
         if (stop.stop_requested()) return;
         if (failed) {
             if (!failure_) failure_ = DirectShow::kFail;
         } else {
             queue_.push_back(std::move(made));
+            // Only planar pictures are shown again: each copy shares the bytes of the first.
+            const PlanarPicture* shown = queue_.back().planar.get();
+            for (std::uint32_t again = 1; shown && again < next.frames; ++again) {
+                queue_.push_back({.time = FrameTime(next.frame + again),
+                                  .planar = std::make_unique<PlanarPicture>(*shown)});
+            }
         }
-        ++frames_queued_;
+        frames_queued_ += next.frames;
+        frame_queued_.notify_all();
         changed_.notify_all();
     }
 }

@@ -66,13 +66,14 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
 
 /// The same for each plane of planar pictures: a colour row of 4:2:0 interlaced video lies in the field of
 /// its own parity, as a luma row does. `frame` may be `field` itself: each row that is written is blended
-/// from itself and from rows of the other parity.
+/// from itself and from rows of the other parity. Rows taken as they are from a copy that shares the frame's
+/// bytes are the frame's already.
 void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame, bool filters) {
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
         const std::int32_t height = frame.PlaneHeight(plane);
         const auto width = static_cast<std::size_t>(frame.PlaneWidth(plane));
         if (!filters) {
-            if (&field == &frame) continue;
+            if (field.SharesBytesWith(frame)) continue;
             for (std::int32_t at = parity; at < height; at += 2)
                 std::copy_n(field.Row(plane, at), width, frame.Row(plane, at));
             continue;
