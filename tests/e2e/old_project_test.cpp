@@ -186,6 +186,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "add damaged.zr clip.mpg"},
         {"v12", Edited(today, palette, "", palette + " Cb = 91;"),
          "field PGC/Apgc/PGC_PLT/Bcp/Cb: the field is given twice", "menu damaged.zr"},
+        // A menu's subpicture whose pixels the build reads as fewer than its stored unit holds.
+        {"v12", Edited(with_menus, "PXD_Size = ", ";", "PXD_Size = 3000;"),
+         "damaged.zr: Invalid project file: field sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams/"
+         "PXD_Size: the subpicture in " +
+             (folder_ / "Sources/Menus/SPU_Cpgc_Csf.spu") +
+             " holds 3000 bytes of pixels, where its stored unit holds 3926"},
         {"v12", "\x01\x02 no project",
          "damaged.zr: Invalid project file: it is neither the binary form of a project nor its text form",
          "dump damaged.zr"},

@@ -90,7 +90,7 @@ inline std::string Described(const ConstAVTreeRef& stream, const AVTree* info) {
 }
 
 /// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams".
-inline std::string FieldPathOf(const AVTree& tree) {
+inline std::string FieldPathOf(const AVTreeBase& tree) {
     const std::string path = tree.Path();
     return path.starts_with('/') ? path.substr(1) : path;
 }
