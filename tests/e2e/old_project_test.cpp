@@ -186,6 +186,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "add damaged.zr clip.mpg"},
         {"v12", Edited(today, palette, "", palette + " Cb = 91;"),
          "field PGC/Apgc/PGC_PLT/Bcp/Cb: the field is given twice", "menu damaged.zr"},
+        // A menu's subpicture whose pixels the build reads as fewer than its stored unit holds.
+        {"v12", Edited(with_menus, "PXD_Size = ", ";", "PXD_Size = 3000;"),
+         "damaged.zr: Invalid project file: field sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams/"
+         "PXD_Size: the subpicture in " +
+             (folder_ / "Sources/Menus/SPU_Cpgc_Csf.spu") +
+             " holds 3000 bytes of pixels, where its stored unit holds 3926"},
         {"v12", "\x01\x02 no project",
          "damaged.zr: Invalid project file: it is neither the binary form of a project nor its text form",
          "dump damaged.zr"},
@@ -544,6 +550,36 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "PXD_Height: the subpicture \"SPU_Cpgc_Csf.spu\" is 7 lines high, shorter than its display area "
              "from line 2 to 574 (field " +
              display_area("AAS") + ")"},
+        // A subpicture whose unit the parameters do not describe: more pixels than a unit holds, pixels of
+        // another size than its stored unit, a field that starts past them, no parameters or no sequence.
+        {Edited(with_menus, "PXD_Size = ", ";", "PXD_Size = 1000000000;"),
+         "field " + subpicture("AAS") +
+             "PXD_Size: the subpicture \"SPU_Cpgc_Csf.spu\" holds 1000000000 bytes of pixels, where a whole "
+             "number of at most 53216 belongs, as a unit of at most 53220 bytes holds them after its 4 bytes "
+             "of header"},
+        {Edited(ntsc_menus, "PXD_Size = ", ";", "PXD_Size = 3294;"),
+         "field " + subpicture("WS") +
+             "PXD_Size: the subpicture \"SPU_Cpgc_Csf.spu\" holds 3294 bytes of pixels, which with its 4 "
+             "bytes "
+             "of header leave no room for its display control in its stored unit of 3298 bytes (field " +
+             menu_session + "WS/StreamInfo/AUInfoSize)"},
+        {Edited(ntsc_menus, "PXD_Size = ", ";", "PXD_Size = 0;"),
+         "field " + subpicture("WS") +
+             "PXD_BottomFieldOffset: the subpicture \"SPU_Cpgc_Csf.spu\" starts its bottom field at byte "
+             "1635 "
+             "of its pixels, where one within the 0 bytes that it holds belongs"},
+        {Edited(with_menus, "PXD_BottomFieldOffset = ", ";", "PXD_BottomFieldOffset = 4294967295;"),
+         "field " + subpicture("AAS") +
+             "PXD_BottomFieldOffset: the subpicture \"SPU_Cpgc_Csf.spu\" starts its bottom field at byte "
+             "4294967295 of its pixels, where one within the 3926 bytes that it holds belongs"},
+        {Edited(with_menus, "\t\t\t\t\t\tSPUParams = ", "\n\t\t\t\t\t\t};", ""),
+         "field " + menu_session +
+             "AAS/SPUParams: the subpicture \"SPU_Cpgc_Csf.spu\" has no parameters, by which its unit is "
+             "packed"},
+        {Edited(ntsc_menus, "SP_DCMetaCmds = ", "\n\t\t\t\t\t\t\t\t];", "SP_DCMetaCmds = [];"),
+         "field " + subpicture("WS") +
+             "SPUTracks/SP_DCMetaCmds: the subpicture \"SPU_Cpgc_Csf.spu\" has no display control sequence, "
+             "where one that starts its display belongs"},
         {Edited(ntsc_menus, "right = 719;", "", "right = 720;"),
          "field " + subpicture("WS") +
              "PXD_Width: the subpicture \"SPU_Cpgc_Csf.spu\" is 720 pixels wide, narrower than its display "

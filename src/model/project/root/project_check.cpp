@@ -424,6 +424,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     RequireTitlesInOrder(root);
     RequireMenuCommands(root);
     RequireAssembledStreams(root);
+    RequireSubpictureUnits(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
     if (!first_play.empty() && !names.chains.contains(first_play)) {

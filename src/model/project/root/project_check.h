@@ -75,6 +75,11 @@ bool IsSetOperationOf(double type, double code);
 /// in a track of a DVD.
 void RequireAssembledStreams(const AVTree& root);
 
+/// Refuses a menu's subpicture whose stored unit the multiplexer could not pack by its parameters: one
+/// without them or without a display control sequence, more pixels than a unit holds, pixels of another size
+/// than the stored unit holds, or fields that start outside them.
+void RequireSubpictureUnits(const AVTree& root);
+
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
 /// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The

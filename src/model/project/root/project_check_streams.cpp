@@ -37,12 +37,6 @@ constexpr double kFieldsPerFrame = 2;
 constexpr Stream::eStreamClassType kVideoCDOverlays[] = {Stream::eStreamClassOGT,
                                                          Stream::eStreamClassSubTitleOGT};
 
-/// A stream as the file names it: "\"SPU_Cpgc_Dsf.spu\"", or its key where it has no name.
-std::string Described(const ConstAVTreeRef& stream, const AVTree* info) {
-    const std::string name = info ? StringIn(*info, "Name") : "";
-    return name.empty() ? stream.Name() : "\"" + name + "\"";
-}
-
 /// A still whose bytes end before its sequence end code does: 0 is one that is not encoded yet, which the
 /// build says as such.
 void CheckStill(const AVTree& info, const std::string& stream) {

@@ -83,8 +83,14 @@ inline bool NamesAPath(const AVTree& reference) {
     return !StringIn(reference, "Path").empty() || !StringIn(reference, "FullPathName").empty();
 }
 
+/// A stream of a session as the file names it: "\"SPU_Cpgc_Dsf.spu\"", or its key where it has no name.
+inline std::string Described(const ConstAVTreeRef& stream, const AVTree* info) {
+    const std::string name = info ? StringIn(*info, "Name") : "";
+    return name.empty() ? stream.Name() : "\"" + name + "\"";
+}
+
 /// A field's path as `dump` nests it: "sessionFiles/Csf/session/StreamFileArray/AAS/SPUParams".
-inline std::string FieldPathOf(const AVTree& tree) {
+inline std::string FieldPathOf(const AVTreeBase& tree) {
     const std::string path = tree.Path();
     return path.starts_with('/') ? path.substr(1) : path;
 }
