@@ -348,6 +348,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
     };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
+    // The still picture of each project's menu.
+    const std::string still = "ZS = \n";
+    const std::string still_info = menu_session + "ZS/StreamInfo/";
+    const auto still_lasting = [&](const std::string& seconds) {
+        return "field " + still_info + "Duration: the still picture \"Video_Cpgc_Csf.mpg\" of a menu lasts " +
+               seconds +
+               " seconds, where one picture shows for 0 to 0.0625625 seconds, its three fields at "
+               "23.976 frames a second";
+    };
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
     const std::string second_entry = "/*1*/\t\t\tBbp = \n\t\t\t\t{\n\t\t\t\t\t" + program_entry;
@@ -545,6 +554,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field " + menu_session +
              "ZS/StreamInfo/AUInfoSize: the still picture \"Video_Cpgc_Csf.mpg\" is 3 bytes, where one of "
              "more than the 4 bytes of its sequence end code belongs"},
+        // A menu's still whose kind or length is none that a menu's picture has.
+        {FieldAfter(with_menus, still, "StreamClassType", "131077"),
+         "field " + still_info +
+             "StreamClassType: the still picture \"Video_Cpgc_Csf.mpg\" of a menu is of the type 131077, a "
+             "picture not encoded for a disc, where a menu's still is one encoded to MPEG, of the type "
+             "131081"},
+        {FieldAfter(with_menus, still, "Duration", "1"), still_lasting("1")},
+        {FieldAfter(with_menus, still, "Duration", "-0.04"), still_lasting("-0.04")},
         {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),
          "field " + subpicture("AAS") +
              "PXD_Height: the subpicture \"SPU_Cpgc_Csf.spu\" is 7 lines high, shorter than its display area "

@@ -80,6 +80,10 @@ void RequireAssembledStreams(const AVTree& root);
 /// than the stored unit holds, or fields that start outside them.
 void RequireSubpictureUnits(const AVTree& root);
 
+/// Refuses a still picture of a menu's own session that is not one encoded to MPEG, or that lasts longer than
+/// a picture shows.
+void RequireMenuStills(const AVTree& root);
+
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
 /// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
