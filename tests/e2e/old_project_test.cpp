@@ -777,6 +777,51 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     EXPECT_NEAR(std::stod(sound.empty() ? "0" : sound), 3, 0.05) << sound;
 }
 
+// A menu's still that its session describes otherwise than the file that it was encoded to is packed as the
+// session says: a size that leaves the disc's picture cut short, facts that the disc's menus are said to
+// have. Each command that reads the menu as it was compiled refuses it, by its field, and leaves it as it
+// was; the menu made again describes its new still as it is.
+TEST_F(OldProjectCommandTest, AMenuStillUnlikeItsFileIsRefusedByWhatReadsIt) {
+    Shell("cp scratch.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string with_menus = Succeed("dump menus.zr");
+    const std::string still = "ZS = \n";
+    const std::string field = "field sessionFiles/Csf/session/StreamFileArray/ZS/StreamInfo/";
+    const std::string name = "the still picture \"Video_Cpgc_Csf.mpg\" of a menu ";
+    const std::string file = folder_ / "Sources/Menus/Video_Cpgc_Csf.mpg";
+    const std::int64_t size = std::stoll(Shell("stat -c %s " + Quoted(file)));
+    const auto cut = [&](const std::string& given) {
+        return field + "AUInfoSize: " + name + "is said to be " + given + " bytes, where its file \"" + file +
+               "\" holds " + std::to_string(size);
+    };
+    const std::pair<std::string, std::string> rows[] = {
+        {FieldAfter(with_menus, still, "AUInfoSize", std::to_string(size - 1)),
+         cut(std::to_string(size - 1))},
+        {FieldAfter(with_menus, still, "AUInfoSize", "4294967295"), cut("4294967295")},
+        {FieldAfter(with_menus, still, "AUInfoSize", ""), cut("0")},
+        {FieldAfter(with_menus, still, "AspectRatio", "0"),
+         field + "AspectRatio: " + name +
+             "is said to have the aspect ratio 0, where the picture in its file has 2"},
+        {FieldAfter(with_menus, still, "Compression", "0"),
+         field + "Compression: " + name +
+             "is said to have the compression 0, where the picture in its file has 1"},
+        {FieldAfter(with_menus, still, "Bottom", "480"),
+         field + "FrameRect: " + name +
+             "is said to be 720 x 480 pixels, where the picture in its file is 720 x 576"},
+    };
+    for (const auto& [text, error] : rows) {
+        SCOPED_TRACE(error);
+        WriteFile(folder_ / "damaged.zr", text);
+        for (const char* command : {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
+                                    "render damaged.zr Cpgc -o out.bmp"})
+            ExpectFailure(command, "/damaged.zr: Invalid project file: " + error);
+        EXPECT_EQ(ReadTextFile(folder_ / "damaged.zr"), text);
+    }
+    // Given the size that its file holds, as the refusal says, the still is whole on the disc.
+    WriteFile(folder_ / "damaged.zr", FieldAfter(with_menus, still, "AUInfoSize", std::to_string(size)));
+    Succeed("build damaged.zr -o out.iso");
+}
+
 // A menu that an earlier build made over a small picture was saved with the template's overlay measured in
 // that picture's pixels, far outside the frame, and no command opened it. Each opens it now, with the overlay
 // where the template draws it, and the disc is the one of the menu that is made today.
