@@ -560,6 +560,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "StreamClassType: the still picture \"Video_Cpgc_Csf.mpg\" of a menu is of the type 131077, a "
              "picture not encoded for a disc, where a menu's still is one encoded to MPEG, of the type "
              "131081"},
+        {FieldAfter(with_menus, still, "StreamClassType", ""),
+         "field " + still_info +
+             "StreamClassType: the stream \"Video_Cpgc_Csf.mpg\" of a menu's session gives no type, where "
+             "the "
+             "number of its kind belongs"},
         {FieldAfter(with_menus, still, "Duration", "1"), still_lasting("1")},
         {FieldAfter(with_menus, still, "Duration", "-0.04"), still_lasting("-0.04")},
         {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),

@@ -78,9 +78,9 @@ std::string FieldOf(const AVTree& info, const char* key) {
     return field.ExistingNode() ? Where(*field.ExistingNode()) : Where(info) + "/" + key;
 }
 
-/// Calls `visit` with the facts of each still picture of a menu's own session, and with its stream.
+/// Calls `visit` with each stream of a menu's own session, its facts and its type, where it gives one.
 template <typename Visit>
-void ForEachMenuStill(const AVTree& root, Visit visit) {
+void ForEachMenuStream(const AVTree& root, Visit visit) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
@@ -90,13 +90,17 @@ void ForEachMenuStill(const AVTree& root, Visit visit) {
         for (std::size_t stream = 0; streams && stream < streams->Size(); ++stream) {
             const AVTree* const file = SubtreeOf(streams->At(stream));
             const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-            const std::optional<double> type = info ? NumberOf(info->Lookup(kStreamClass)) : std::nullopt;
-            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-            const auto kind = static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type));
-            if (Stream::StreamFamily(kind) == Stream::eStreamClassStill)
-                visit(streams->At(stream), *file, *info, kind);
+            if (info) visit(streams->At(stream), *file, *info, NumberOf(info->Lookup(kStreamClass)));
         }
     }
+}
+
+/// The kind of a stream whose type is a whole number of 32 bits, of the family of stills.
+std::optional<Stream::eStreamClassType> StillKind(std::optional<double> type) {
+    if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return std::nullopt;
+    const auto kind = static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type));
+    if (Stream::StreamFamily(kind) != Stream::eStreamClassStill) return std::nullopt;
+    return kind;
 }
 
 void CheckKindAndLength(const ConstAVTreeRef& stream, const AVTree& info, Stream::eStreamClassType kind) {
@@ -212,17 +216,25 @@ void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream
 }  // namespace
 
 void RequireMenuStills(const AVTree& root) {
-    ForEachMenuStill(root, [](const ConstAVTreeRef& stream, const AVTree&, const AVTree& info,
-                              Stream::eStreamClassType kind) { CheckKindAndLength(stream, info, kind); });
+    ForEachMenuStream(root, [](const ConstAVTreeRef& stream, const AVTree&, const AVTree& info,
+                               std::optional<double> type) {
+        // A stream is made by its type, and one of none is none that a session holds.
+        if (!type) {
+            Refuse(FieldOf(info, kStreamClass) + ": the stream " + Described(stream, info) +
+                   " of a menu's session gives no type, where the number of its kind belongs");
+        }
+        if (const std::optional<Stream::eStreamClassType> kind = StillKind(type))
+            CheckKindAndLength(stream, info, *kind);
+    });
 }
 
 void RequireMenuStillsAsEncoded(const ZREditor& project) {
     const AVTree* const root = project.Tree();
     if (!root) return;
     const FileSpec folder = project.GetProjectFolder();
-    ForEachMenuStill(*root, [&](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info,
-                                Stream::eStreamClassType kind) {
-        if (kind == kMenuStill) CheckAgainstFile(stream, file, info, folder);
+    ForEachMenuStream(*root, [&](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info,
+                                 std::optional<double> type) {
+        if (StillKind(type) == kMenuStill) CheckAgainstFile(stream, file, info, folder);
     });
 }
 
