@@ -45,12 +45,12 @@ constexpr double kLongestPicture = 1.5 * 1001 / 24000;
 // carry and its extension lie, before its picture.
 constexpr std::size_t kHeadBytes = 1024;
 
-/// A still picture as the file names it: "\"Video_Cpgc_Csf.mpg\"", or its key where it has no name.
-std::string Described(const ConstAVTreeRef& stream, const AVTree& info) {
+/// A stream as the file names it, or as an editor holds its name in its slot once the project is open.
+std::string NameOf(const ConstAVTreeRef& stream, const AVTree& info) {
     const ConstAVTreeRef field = info.Lookup("Name");
-    const bool text = field.IsSlot() && field.GetType() == AVTreeNode::Type::String;
-    const std::string name = text ? field.GetString() : StringIn(info, "Name");
-    return name.empty() ? stream.Name() : "\"" + name + "\"";
+    if (field.IsSlot() && field.GetType() == AVTreeNode::Type::String && !field.GetString().empty())
+        return "\"" + field.GetString() + "\"";
+    return Described(stream, &info);
 }
 
 /// A number of a part as it is read, or as an editor holds it in its slot once the project is open.
@@ -104,7 +104,7 @@ std::optional<Stream::eStreamClassType> StillKind(std::optional<double> type) {
 }
 
 void CheckKindAndLength(const ConstAVTreeRef& stream, const AVTree& info, Stream::eStreamClassType kind) {
-    const std::string still = "the still picture " + Described(stream, info) + " of a menu";
+    const std::string still = "the still picture " + NameOf(stream, info) + " of a menu";
     if (kind != kMenuStill) {
         Refuse(
             FieldOf(info, kStreamClass) + ": " + still + " is of the type " +
@@ -194,7 +194,7 @@ void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream
     // A still whose file is not there is said to be missing where it is read.
     if (!found.file.Valid() || !found.file.Exists() || found.file.IsDirectory()) return;
 
-    const std::string still = "the still picture " + Described(stream, info) + " of a menu";
+    const std::string still = "the still picture " + NameOf(stream, info) + " of a menu";
     const std::int64_t size = found.file.FileSize();
     const std::optional<double> given = NumberOf(info.Lookup(kStillSize));
     if (given != static_cast<double>(size)) {
@@ -220,7 +220,7 @@ void RequireMenuStills(const AVTree& root) {
                                std::optional<double> type) {
         // A stream is made by its type, and one of none is none that a session holds.
         if (!type) {
-            Refuse(FieldOf(info, kStreamClass) + ": the stream " + Described(stream, info) +
+            Refuse(FieldOf(info, kStreamClass) + ": the stream " + NameOf(stream, info) +
                    " of a menu's session gives no type, where the number of its kind belongs");
         }
         if (const std::optional<Stream::eStreamClassType> kind = StillKind(type))
