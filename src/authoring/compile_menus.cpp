@@ -12,6 +12,7 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_array.h"
+#include "model/project/root/project_check.h"
 #include "model/project/root/zr_editor.h"
 #include "render/compositor/compositor_mgr.h"
 
@@ -80,23 +81,34 @@ bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded
     return std::ranges::any_of(pgcs, changed);
 }
 
+namespace {
+
+std::unique_ptr<MenuDrafts> CompileAgain(const ZREditor& root, const Tickler& tickler, MenusAgain which) {
+    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
+    if (which == MenusAgain::NotCurrent) {
+        if (!HasChangedMenus(root, kAsTheyAre)) return nullptr;
+        auto drafts = std::make_unique<MenuDrafts>(root);
+        CompileMenus(root, tickler, kAsTheyAre);
+        return drafts;
+    }
+    const std::set<std::string> chains = MenusWrittenOver(root);
+    if (chains.empty()) return nullptr;
+    auto drafts = std::make_unique<MenuDrafts>(root);
+    CompileWhere(root, tickler, [&chains](const PGCEditor& pgc, const MenuCore::MenuEditor&) {
+        return chains.contains(pgc.Name());
+    });
+    return drafts;
+}
+
+}  // namespace
+
 std::unique_ptr<MenuDrafts> CompileMenusForItself(const Project& project, const Tickler& tickler,
                                                   MenusAgain which) {
-    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
     return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
         const ZREditor& root = project.Root();
-        if (which == MenusAgain::NotCurrent) {
-            if (!HasChangedMenus(root, kAsTheyAre)) return nullptr;
-            auto drafts = std::make_unique<MenuDrafts>(root);
-            CompileMenus(root, tickler, kAsTheyAre);
-            return drafts;
-        }
-        const std::set<std::string> chains = MenusWrittenOver(root);
-        if (chains.empty()) return nullptr;
-        auto drafts = std::make_unique<MenuDrafts>(root);
-        CompileWhere(root, tickler, [&chains](const PGCEditor& pgc, const MenuCore::MenuEditor&) {
-            return chains.contains(pgc.Name());
-        });
+        std::unique_ptr<MenuDrafts> drafts = CompileAgain(root, tickler, which);
+        // The stills of the menus that stay as they were compiled are read as their sessions describe them.
+        project_check::RequireMenuStillsAsEncoded(root);
         return drafts;
     });
 }

@@ -348,6 +348,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
     };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
+    // The still picture of each project's menu.
+    const std::string still = "ZS = \n";
+    const std::string still_info = menu_session + "ZS/StreamInfo/";
+    const auto still_lasting = [&](const std::string& seconds) {
+        return "field " + still_info + "Duration: the still picture \"Video_Cpgc_Csf.mpg\" of a menu lasts " +
+               seconds +
+               " seconds, where one picture shows for 0 to 0.0625625 seconds, its three fields at "
+               "23.976 frames a second";
+    };
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
     const std::string second_entry = "/*1*/\t\t\tBbp = \n\t\t\t\t{\n\t\t\t\t\t" + program_entry;
@@ -545,6 +554,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field " + menu_session +
              "ZS/StreamInfo/AUInfoSize: the still picture \"Video_Cpgc_Csf.mpg\" is 3 bytes, where one of "
              "more than the 4 bytes of its sequence end code belongs"},
+        // A menu's still whose kind or length is none that a menu's picture has.
+        {FieldAfter(with_menus, still, "StreamClassType", "131077"),
+         "field " + still_info +
+             "StreamClassType: the still picture \"Video_Cpgc_Csf.mpg\" of a menu is of the type 131077, a "
+             "picture not encoded for a disc, where a menu's still is one encoded to MPEG, of the type "
+             "131081"},
+        {FieldAfter(with_menus, still, "StreamClassType", ""),
+         "field " + still_info +
+             "StreamClassType: the stream \"Video_Cpgc_Csf.mpg\" of a menu's session gives no type, where "
+             "the "
+             "number of its kind belongs"},
+        {FieldAfter(with_menus, still, "Duration", "1"), still_lasting("1")},
+        {FieldAfter(with_menus, still, "Duration", "-0.04"), still_lasting("-0.04")},
         {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),
          "field " + subpicture("AAS") +
              "PXD_Height: the subpicture \"SPU_Cpgc_Csf.spu\" is 7 lines high, shorter than its display area "
@@ -758,6 +780,51 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         "ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 "
         "$(find whole -name VTS_01_1.VOB)");
     EXPECT_NEAR(std::stod(sound.empty() ? "0" : sound), 3, 0.05) << sound;
+}
+
+// A menu's still that its session describes otherwise than the file that it was encoded to is packed as the
+// session says: a size that leaves the disc's picture cut short, facts that the disc's menus are said to
+// have. Each command that reads the menu as it was compiled refuses it, by its field, and leaves it as it
+// was; the menu made again describes its new still as it is.
+TEST_F(OldProjectCommandTest, AMenuStillUnlikeItsFileIsRefusedByWhatReadsIt) {
+    Shell("cp scratch.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string with_menus = Succeed("dump menus.zr");
+    const std::string still = "ZS = \n";
+    const std::string field = "field sessionFiles/Csf/session/StreamFileArray/ZS/StreamInfo/";
+    const std::string name = "the still picture \"Video_Cpgc_Csf.mpg\" of a menu ";
+    const std::string file = folder_ / "Sources/Menus/Video_Cpgc_Csf.mpg";
+    const std::int64_t size = std::stoll(Shell("stat -c %s " + Quoted(file)));
+    const auto cut = [&](const std::string& given) {
+        return field + "AUInfoSize: " + name + "is said to be " + given + " bytes, where its file \"" + file +
+               "\" holds " + std::to_string(size);
+    };
+    const std::pair<std::string, std::string> rows[] = {
+        {FieldAfter(with_menus, still, "AUInfoSize", std::to_string(size - 1)),
+         cut(std::to_string(size - 1))},
+        {FieldAfter(with_menus, still, "AUInfoSize", "4294967295"), cut("4294967295")},
+        {FieldAfter(with_menus, still, "AUInfoSize", ""), cut("0")},
+        {FieldAfter(with_menus, still, "AspectRatio", "0"),
+         field + "AspectRatio: " + name +
+             "is said to have the aspect ratio 0, where the picture in its file has 2"},
+        {FieldAfter(with_menus, still, "Compression", "0"),
+         field + "Compression: " + name +
+             "is said to have the compression 0, where the picture in its file has 1"},
+        {FieldAfter(with_menus, still, "Bottom", "480"),
+         field + "FrameRect: " + name +
+             "is said to be 720 x 480 pixels, where the picture in its file is 720 x 576"},
+    };
+    for (const auto& [text, error] : rows) {
+        SCOPED_TRACE(error);
+        WriteFile(folder_ / "damaged.zr", text);
+        for (const char* command : {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
+                                    "render damaged.zr Cpgc -o out.bmp"})
+            ExpectFailure(command, "/damaged.zr: Invalid project file: " + error);
+        EXPECT_EQ(ReadTextFile(folder_ / "damaged.zr"), text);
+    }
+    // Given the size that its file holds, as the refusal says, the still is whole on the disc.
+    WriteFile(folder_ / "damaged.zr", FieldAfter(with_menus, still, "AUInfoSize", std::to_string(size)));
+    Succeed("build damaged.zr -o out.iso");
 }
 
 // A menu that an earlier build made over a small picture was saved with the template's overlay measured in

@@ -425,6 +425,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     RequireMenuCommands(root);
     RequireAssembledStreams(root);
     RequireSubpictureUnits(root);
+    RequireMenuStills(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
     if (!first_play.empty() && !names.chains.contains(first_play)) {

@@ -80,6 +80,17 @@ void RequireAssembledStreams(const AVTree& root);
 /// than the stored unit holds, or fields that start outside them.
 void RequireSubpictureUnits(const AVTree& root);
 
+/// Refuses a still picture of a menu's own session that is not one encoded to MPEG, or that lasts longer than
+/// a picture shows.
+void RequireMenuStills(const AVTree& root);
+
+/// Refuses a still picture of a menu whose session gives another size than that of the file that it was
+/// encoded to, or other facts than those of the picture in that file: its aspect ratio, its compression, its
+/// frame. The commands that read the menus call it once those whose files have changed since are compiled
+/// again, as another project in the folder may write them. A still whose file is not there is refused where
+/// it is read.
+void RequireMenuStillsAsEncoded(const ZREditor& project);
+
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
 /// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
