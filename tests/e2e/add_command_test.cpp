@@ -236,6 +236,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "huge.bmp",
               std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x40\0\0\0\x40\0\0\x01\0\x18\0", 30) +
                   std::string(24, '\0') + rows);
+    // Headers that declare a picture of no columns, and one of 70000 columns, more than a side may have.
+    WriteFile(folder_ / "flat.bmp",
+              std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\0\0\0\x40\x02\0\0\x01\0\x18\0", 30) +
+                  std::string(24, '\0') + rows);
+    WriteFile(folder_ / "long.bmp",
+              std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x70\x11\x01\0\x01\0\0\0\x01\0\x18\0", 30) +
+                  std::string(24, '\0') + rows);
     WriteFile(folder_ / "huge.pct", std::string(512, '\0') +
                                         std::string("\0\0\0\0\0\0\x40\0\x40\0\0\x11\x02\xFF\x0C\0", 16) +
                                         std::string(25, '\0') + "\xFF" + rows);
@@ -363,6 +370,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
+        {"flat.bmp",
+         "/flat.bmp: The picture is damaged or cut short, and cannot be decoded.: its header declares 0 x "
+         "576 "
+         "pixels, where a side has 1 at least\n"},
+        {"long.bmp", "/long.bmp: " + kStillLimit +
+                         ": its header declares 70000 x 1 pixels, where a side may have 32767 at most\n"},
         {"huge.pct", "/huge.pct: " + kTooLarge},
         {"huge.webp", "/huge.webp: " + kTooLarge},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
