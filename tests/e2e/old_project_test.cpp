@@ -407,6 +407,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "5"),
          "the session Csf names no file and is of version 5, where this deduva reads such a session of "
          "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {Edited(today, "SFRef = \"Asf\";", "", "SFRef = \"\";"),
+         movie + ", field track/Atrk/Stream/Astrm/streamRef/SFRef: a stream of a track names no session that "
+                 "holds it"},
+        {Edited(today, "streamRef = ", "};", ""),
+         movie +
+             ", field track/Atrk/Stream/Astrm/streamRef: a stream of a track names no session that holds it"},
         {Swapped(today, "SFRef", "StreamID"),
          "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
         {Swapped(today, "streamClassType", "streamDuration"),
@@ -436,6 +442,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = \"Zzzq\";"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version \"Zzzq\", where this deduva "
          "finds the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "", "Path = \"\";"),
+         "field sessionFiles/Asf/session/SessionFileRef/Path: a session read from a file gives no path to "
+         "it"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "", ""),
+         "field sessionFiles/Asf/session/SessionFileRef/Path: a session read from a file gives no path to "
+         "it"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},
         {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),
@@ -615,12 +627,18 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "ttIDReference = \"Att\";", "", "ttIDReference = \"Ztt\";"),
          movie +
              " belongs to the title \"Ztt\", which its title set Avts does not hold (field ttIDReference)"},
+        {FieldAfter(today, "Apgc = ", "ttIDReference", ""),
+         movie +
+             ", field ttIDReference: a program chain of a title set's titles names no title that it plays"},
         {Edited(with_menus, "srpIDReference = \"Bsrp\";", "", "srpIDReference = \"Zsrp\";"),
          "program chain Cpgc (\"Menu 1\") is listed by the search pointer \"Zsrp\", which no menus of the "
          "project hold (field srpIDReference)"},
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"Zpgc\";"),
          "the search pointer Bsrp lists the program chain \"Zpgc\", which the project does not hold (field "
          "VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference)"},
+        {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
+         "chain"},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

@@ -402,6 +402,7 @@ std::string DescribeChain(const ConstAVTreeRef& chain) {
 void RequireSound(const AVTree& root, bool upgraded) {
     RequireCountsOnDisc(root);
     if (!upgraded) {
+        RequireWholeParts(root);
         RequireValuesInRange(root);
         RequireFilmsWithinTheirStreams(root);
     }
