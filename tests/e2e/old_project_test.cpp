@@ -491,6 +491,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "SubpictureLayer = \n", "StreamID", ""),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Stream/StreamID: a stream of the "
          "session Bsf is looked for by no number"},
+        // A title without its pictures.
+        {Edited(today, "Stream = \n", "];", "Stream = [];"),
+         movie + ", field track/Atrk/Stream: the video track of a title's program chain holds no stream of "
+                 "pictures to play"},
         // A film that plays for no time, written so or left out.
         {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "0"),
          "stream Astrm of track Atrk of " + movie +

@@ -402,7 +402,6 @@ std::string DescribeChain(const ConstAVTreeRef& chain) {
 void RequireSound(const AVTree& root, bool upgraded) {
     RequireCountsOnDisc(root);
     if (!upgraded) {
-        RequireWholeParts(root);
         RequireValuesInRange(root);
         RequireFilmsWithinTheirStreams(root);
     }
@@ -421,6 +420,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
         CheckChain(names.all_chains->At(index), names);
         RequireDeclaredStreams(root, names.all_chains->At(index));
     }
+    if (!upgraded) RequireWholeParts(root);
     RequireChainReferences(root);
     RequireTitlesInOrder(root);
     RequireMenuCommands(root);

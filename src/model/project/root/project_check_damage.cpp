@@ -1,6 +1,6 @@
 // The parts of a project that the others find by name, or read their data from, left out of a damaged file or
-// emptied: a title's program chain without its title, a track's stream without its session, a session
-// without the record of its streams or the file that holds them.
+// emptied: a title's program chain without its title or its pictures, a track's stream without its session,
+// a session without the record of its streams or the file that holds them.
 
 #include <string>
 
@@ -34,6 +34,27 @@ void CheckTitleOfChain(const ConstAVTreeRef& chain) {
     if (!tree || StringIn(*tree, "domain") != "VTS" || HoldsName(*tree, kTitleField)) return;
     Refuse(DescribeChain(chain) + ", field " + kTitleField +
            ": a program chain of a title set's titles names no title that it plays");
+}
+
+/// A title plays pictures: its program chain has a video track that holds a stream of them.
+void CheckVideoOfTitle(const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    if (!tree || StringIn(*tree, "domain") != "VTS") return;
+    const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"));
+    std::string video_track;
+    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
+        const AVTree* const track = SubtreeOf(tracks->At(index));
+        if (!track || StringIn(*track, "trackType") != "VIDEO") continue;
+        const AVTreeArray* const streams = ArrayOf(track->Lookup("Stream"));
+        if (streams && streams->Size() > 0) return;
+        video_track = tracks->At(index).Name();
+    }
+    if (video_track.empty())
+        Refuse(DescribeChain(chain) +
+               ", field track: a title's program chain has no video track, which every "
+               "title plays");
+    Refuse(DescribeChain(chain) + ", field track/" + video_track +
+           "/Stream: the video track of a title's program chain holds no stream of pictures to play");
 }
 
 /// Each stream of a track is read from the session that its reference names.
@@ -84,6 +105,7 @@ void RequireWholeParts(const AVTree& root) {
     const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
     for (std::size_t index = 0; chains && index < chains->Size(); ++index) {
         if (IsDVDProject(root)) CheckTitleOfChain(chains->At(index));
+        CheckVideoOfTitle(chains->At(index));
         CheckStreamsOfTracks(chains->At(index));
     }
 }
