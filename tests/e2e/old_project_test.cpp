@@ -537,6 +537,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "the "
          "number 4294967295, where one that no other stream has, from 1 to the session's LastUniqueID 22, "
          "belongs"},
+        // A text where a number belongs, and a number where a tree of fields does, which the schema reads as
+        // the field's default and as an empty tree.
+        {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
+                "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = \"Zzzq\";"),
+         "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: the field holds \"Zzzq\", where a whole number "
+         "belongs"},
+        {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
+         movie +
+             ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},
         {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
                 "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 4294967295;"),
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
@@ -631,7 +640,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "ttIDReference = \"Att\";", "", "ttIDReference = \"Ztt\";"),
          movie +
              " belongs to the title \"Ztt\", which its title set Avts does not hold (field ttIDReference)"},
-        {FieldAfter(today, "Apgc = ", "ttIDReference", ""),
+        {FieldAfter(today, "Apgc = ", "ttIDReference", "\"\""),
          movie +
              ", field ttIDReference: a program chain of a title set's titles names no title that it plays"},
         {Edited(with_menus, "srpIDReference = \"Bsrp\";", "", "srpIDReference = \"Zsrp\";"),
