@@ -19,7 +19,6 @@ namespace {
 constexpr char kChains[] = "PGC";
 constexpr char kTitleField[] = "ttIDReference";
 constexpr char kSessionRecord[] = "session";
-constexpr char kStreams[] = "StreamFileArray";
 constexpr char kSessionFile[] = "SessionFileRef";
 constexpr char kSessionPath[] = "Path";
 constexpr char kSource[] = "SourcePath";
@@ -110,13 +109,12 @@ std::set<std::string, std::less<>> SessionsPlayed(const AVTreeArray* chains) {
 void CheckSession(const ConstAVTreeRef& entry, const std::set<std::string, std::less<>>& played) {
     const AVTree* const tree = SubtreeOf(entry);
     const AVTree* const session = tree ? SubtreeOf(tree->Lookup(kSessionRecord)) : nullptr;
-    if (!session && played.contains(entry.Name())) {
+    // A menu's session holds its menu, and the record of its streams once they are made.
+    if (!session && played.contains(entry.Name()) && !(tree && tree->Lookup("menu").ExistingNode())) {
         Refuse(std::string("field ") + kSessions + "/" + entry.Name() + "/" + kSessionRecord +
                ": a session whose streams a track plays holds no record of them");
     }
     if (!session) return;
-    if (!ArrayOf(session->Lookup(kStreams)) && played.contains(entry.Name()))
-        Refuse(WhereIn(*session, kStreams) + ": a session holds no list of its streams");
     const AVTree* const reference = SubtreeOf(session->Lookup(kSessionFile));
     // A session of the project's own, such as a menu's, refers to no file: its reference is empty.
     const bool from_file = session->Lookup(kSource).ExistingNode() || (reference && reference->Size() > 0);
