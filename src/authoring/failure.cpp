@@ -70,6 +70,7 @@ constexpr CodeText kCodeTexts[] = {
     // What the decoders' graph says of a file that it reads for a transcode.
     {DirectShow::kInvalidFileFormat, msg::kDamagedMedia.text},
     {DirectShow::kNoVideoOutput, msg::kVideoUndecodable.text},
+    {DirectShow::kCannotRender, msg::kVideoUndecodable.text},
 };
 
 /// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive

@@ -236,6 +236,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "huge.bmp",
               std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x40\0\0\0\x40\0\0\x01\0\x18\0", 30) +
                   std::string(24, '\0') + rows);
+    // Headers that declare a picture of no columns, and one of 70000 columns, more than a side may have.
+    WriteFile(folder_ / "flat.bmp",
+              std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\0\0\0\x40\x02\0\0\x01\0\x18\0", 30) +
+                  std::string(24, '\0') + rows);
+    WriteFile(folder_ / "long.bmp",
+              std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x70\x11\x01\0\x01\0\0\0\x01\0\x18\0", 30) +
+                  std::string(24, '\0') + rows);
     WriteFile(folder_ / "huge.pct", std::string(512, '\0') +
                                         std::string("\0\0\0\0\0\0\x40\0\x40\0\0\x11\x02\xFF\x0C\0", 16) +
                                         std::string(25, '\0') + "\xFF" + rows);
@@ -260,6 +267,23 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "codec.mkv", Replaced(matroska, "V_MPEG4/ISO/AVC", "V_MPEG4/ISO/AVX"));
     WriteFile(folder_ / "theora.mkv",
               Replaced(matroska, "V_MPEG4/ISO/AVC", std::string("V_THEORA\0\0\0\0\0\0\0", 15)));
+    // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
+    const Bytes mpeg = ReadFile(
+        CachedMedia("ntsc_12.m2v",
+                    "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -t 2 -target ntsc-dvd -aspect 4:3 -an "
+                    "-g 12 -f mpeg2video"));
+    // Each byte after a sequence header's start code that `masks` names keeps the bits of its mask alone.
+    const auto damaged_sequences = [&](const std::string& name,
+                                       std::initializer_list<std::pair<std::size_t, std::uint8_t>> masks) {
+        Bytes damaged = mpeg;
+        for (std::size_t i = 0; i + 8 < damaged.size(); ++i) {
+            if (damaged[i] != 0 || damaged[i + 1] != 0 || damaged[i + 2] != 1 || damaged[i + 3] != 0xB3)
+                continue;
+            for (const auto& [at, mask] : masks) damaged[i + 4 + at] &= mask;
+        }
+        WriteFile(folder_ / name, damaged);
+    };
+    damaged_sequences("no_width.m2v", {{0, 0x00}, {1, 0x0F}});
     // A phone's photo: the file type box of a HEIF picture and the start of its item boxes, which only a
     // reader of HEIF takes.
     WriteFile(folder_ / "photo.heic", std::string("\0\0\0\x18"
@@ -346,6 +370,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
+        {"flat.bmp",
+         "/flat.bmp: The picture is damaged or cut short, and cannot be decoded.: its header declares 0 x "
+         "576 "
+         "pixels, where a side has 1 at least\n"},
+        {"long.bmp", "/long.bmp: " + kStillLimit +
+                         ": its header declares 70000 x 1 pixels, where a side may have 32767 at most\n"},
         {"huge.pct", "/huge.pct: " + kTooLarge},
         {"huge.webp", "/huge.webp: " + kTooLarge},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
@@ -353,6 +383,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"fragments.mp4", "/fragments.mp4: The file is damaged or cut short"},
         {"codec.mkv", "/codec.mkv: The video of this file cannot be decoded: its format is unknown"},
         {"theora.mkv", "/theora.mkv: The video of this file cannot be decoded: its format is unknown"},
+        {"no_width.m2v tone.ac3",
+         "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",
          "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
          "to JPEG or PNG first."},

@@ -416,6 +416,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "\tCsf = ", "CurrentVersion", "5"),
          "the session Csf names no file and is of version 5, where this deduva reads such a session of "
          "version 6 alone (field sessionFiles/Csf/session/CurrentVersion)"},
+        {Edited(today, "SFRef = \"Asf\";", "", "SFRef = \"\";"),
+         movie + ", field track/Atrk/Stream/Astrm/streamRef/SFRef: a stream of a track names no session that "
+                 "holds it"},
+        {Edited(today, "streamRef = ", "};", ""),
+         movie +
+             ", field track/Atrk/Stream/Astrm/streamRef: a stream of a track names no session that holds it"},
         {Swapped(today, "SFRef", "StreamID"),
          "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
         {Swapped(today, "streamClassType", "streamDuration"),
@@ -445,6 +451,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "Path = \"clip.mpg_ses/clip.mpg.ses\"; version = \"Zzzq\";"),
          "the reference to the file \"clip.mpg_ses/clip.mpg.ses\" is of version \"Zzzq\", where this deduva "
          "finds the files of version 2 alone (field sessionFiles/Asf/session/SessionFileRef/version)"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "", "Path = \"\";"),
+         "field sessionFiles/Asf/session/SessionFileRef/Path: a session read from a file gives no path to "
+         "it"},
+        {Edited(today, "Path = \"clip.mpg_ses/clip.mpg.ses\";", "", ""),
+         "field sessionFiles/Asf/session/SessionFileRef/Path: a session read from a file gives no path to "
+         "it"},
         {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
          "its counter of the names of new parts tt is -0.5"},
         {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),
@@ -488,6 +500,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {FieldAfter(with_menus, "SubpictureLayer = \n", "StreamID", ""),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Stream/StreamID: a stream of the "
          "session Bsf is looked for by no number"},
+        // A title without its pictures.
+        {Edited(today, "Stream = \n", "];", "Stream = [];"),
+         movie + ", field track/Atrk/Stream: the video track of a title's program chain holds no stream of "
+                 "pictures to play"},
         // A film that plays for no time, written so or left out.
         {FieldAfter(today, "Astrm = ", "pgcRelativePlayTime", "0"),
          "stream Astrm of track Atrk of " + movie +
@@ -530,6 +546,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "the "
          "number 4294967295, where one that no other stream has, from 1 to the session's LastUniqueID 22, "
          "belongs"},
+        // A text where a number belongs, and a number where a tree of fields does, which the schema reads as
+        // the field's default and as an empty tree.
+        {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
+                "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = \"Zzzq\";"),
+         "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: the field holds \"Zzzq\", where a whole number "
+         "belongs"},
+        {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
+         movie +
+             ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},
         {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
                 "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 4294967295;"),
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
@@ -637,12 +662,18 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "ttIDReference = \"Att\";", "", "ttIDReference = \"Ztt\";"),
          movie +
              " belongs to the title \"Ztt\", which its title set Avts does not hold (field ttIDReference)"},
+        {FieldAfter(today, "Apgc = ", "ttIDReference", "\"\""),
+         movie +
+             ", field ttIDReference: a program chain of a title set's titles names no title that it plays"},
         {Edited(with_menus, "srpIDReference = \"Bsrp\";", "", "srpIDReference = \"Zsrp\";"),
          "program chain Cpgc (\"Menu 1\") is listed by the search pointer \"Zsrp\", which no menus of the "
          "project hold (field srpIDReference)"},
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"Zpgc\";"),
          "the search pointer Bsrp lists the program chain \"Zpgc\", which the project does not hold (field "
          "VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference)"},
+        {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
+         "chain"},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

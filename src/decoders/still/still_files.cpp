@@ -76,15 +76,11 @@ OpenedFile OpenFile(const std::string& path) {
     if (opened.error != 0 || !opened.value) return file;
     file.input = std::move(opened.value);
     auto still = platform::media::StillPicture::Open(*file.input, path);
-    if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     // Within the pixels that a still may have, a picture may still be wider or taller than a pixmap can be.
-    if (still.status == MediaStatus::Ok &&
-        std::max(still.width, still.height) > PackedDibUtils::kLargestExtent) {
-        QK_X::Throw(msg::kPictureTooLarge, "its header declares " + std::to_string(still.width) + " x " +
-                                               std::to_string(still.height) +
-                                               " pixels, where a side may have " +
-                                               std::to_string(PackedDibUtils::kLargestExtent) + " at most");
-    }
+    if (still.status == MediaStatus::TooLarge ||
+        (still.status == MediaStatus::Ok &&
+         std::max(still.width, still.height) > PackedDibUtils::kLargestExtent))
+        ThrowTooLarge(still.width, still.height);
     if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
     return file;
 }
@@ -93,8 +89,12 @@ OpenedFile OpenFile(const std::string& path) {
 
 void ThrowTooLarge(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) QK_X::Throw(msg::kPictureTooLarge);
-    QK_X::Throw(msg::kPictureTooLarge,
-                "its header declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    const std::string declared =
+        "its header declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (std::max(width, height) <= PackedDibUtils::kLargestExtent)
+        QK_X::Throw(msg::kPictureTooLarge, declared);
+    QK_X::Throw(msg::kPictureTooLarge, declared + ", where a side may have " +
+                                           std::to_string(PackedDibUtils::kLargestExtent) + " at most");
 }
 
 void ThrowIfDamaged(const std::string& path) {
@@ -102,6 +102,12 @@ void ThrowIfDamaged(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
     platform::media::StillPicture::Opened still = platform::media::StillPicture::Open(*opened.value, path);
+    // A header that gives one side no pixels is named by the size that it declares.
+    if (IsDamage(still.status) && (still.width == 0) != (still.height == 0)) {
+        QK_X::Throw(msg::kDamagedPicture, "its header declares " + std::to_string(still.width) + " x " +
+                                              std::to_string(still.height) +
+                                              " pixels, where a side has 1 at least");
+    }
     if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
     if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     if (!still.picture) return;

@@ -207,11 +207,10 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
         if (!known) facts = DecodedFacts(input);
         if (!facts) return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
     }
-    if (facts->width <= 0 || facts->height <= 0 || facts->width > kLargestSide ||
-        facts->height > kLargestSide || facts->depth <= 0) {
-        return {MediaStatus::InvalidData, std::nullopt};
-    }
-    if (!FitsStillBudget(facts->width, facts->height))
+    if (facts->width <= 0 || facts->height <= 0 || facts->depth <= 0)
+        return {MediaStatus::InvalidData, std::nullopt, facts->width, facts->height};
+    if (facts->width > kLargestSide || facts->height > kLargestSide ||
+        !FitsStillBudget(facts->width, facts->height))
         return {MediaStatus::TooLarge, std::nullopt, facts->width, facts->height};
     return {MediaStatus::Ok, StillPicture(input, *facts), facts->width, facts->height};
 }

@@ -97,7 +97,8 @@ struct StillPicture::Opened {
     MediaStatus status = MediaStatus::Failed;
     /// Present when the status is `Ok`.
     std::optional<StillPicture> picture;
-    /// The size that the header declares, when the status is `Ok` or `TooLarge`.
+    /// The size that the header declares, when the status is `Ok` or `TooLarge`, and when it is
+    /// `InvalidData` for a header that declares no pixels or no bits for them.
     std::int32_t width = 0;
     std::int32_t height = 0;
 };

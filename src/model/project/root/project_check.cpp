@@ -420,6 +420,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
         CheckChain(names.all_chains->At(index), names);
         RequireDeclaredStreams(root, names.all_chains->At(index));
     }
+    if (!upgraded) RequireWholeParts(root);
     RequireChainReferences(root);
     RequireTitlesInOrder(root);
     RequireMenuCommands(root);

@@ -91,13 +91,6 @@ const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
     return nullptr;
 }
 
-/// Where a field of a part lies, whether the file holds it or leaves it out.
-std::string WhereIn(const AVTree& part, const char* key) {
-    const ConstAVTreeRef field = part.Lookup(key);
-    if (field.ExistingNode()) return Where(*field.ExistingNode());
-    return Where(part) + "/" + key;
-}
-
 /// A reference to a stream names a session of the project, and a stream that the session holds; one that
 /// names no session is unset.
 void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {

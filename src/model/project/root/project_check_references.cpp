@@ -38,6 +38,8 @@ void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
     for (std::size_t index = 0; index < list.Size(); ++index) {
         const AVTree* const pointer = SubtreeOf(list.At(index));
         const std::string chain = pointer ? StringIn(*pointer, kListedChainField) : "";
+        if (pointer && chain.empty())
+            Refuse(WhereIn(*pointer, kListedChainField) + ": a search pointer lists no program chain");
         if (chain.empty() || chains.contains(chain)) continue;
         std::string path = pointer->Path();
         if (path.starts_with('/')) path.erase(0, 1);

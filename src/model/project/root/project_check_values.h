@@ -32,6 +32,13 @@ inline constexpr char kSequenceField[] = "logicalSequence";
 /// track/Atrk/Stream/Astrm/SFRef", or "field volInfo/projectType".
 std::string Where(const AVTreeBase& field);
 
+/// Where a field of a part lies, whether the file holds it or leaves it out.
+inline std::string WhereIn(const AVTree& part, const char* key) {
+    const ConstAVTreeRef field = part.Lookup(key);
+    if (field.ExistingNode()) return Where(*field.ExistingNode());
+    return Where(part) + "/" + key;
+}
+
 /// Calls `visit` with each part below `node`, `node` too, that is of a kind, by the fields that its kind has.
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit);
