@@ -220,6 +220,19 @@ void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     }
 }
 
+/// A header value that no reader takes: the channels of a WAV where no sound of that many is mixed down
+/// (else the detail is the file's name), a WAV's rate beyond any sound's, and a reserved code of an MPEG
+/// video sequence, whose pictures a decoder would give a rate or chroma at random.
+bool IsFinal(const QK_X& error) {
+    const auto names = [&](std::string_view field) {
+        return error.GetAdditionalEnglishText().find(field) != std::string::npos;
+    };
+    if (error.Is(msg::kWavChannels)) return names("(field nChannels)");
+    if (error.Is(msg::kWavSampleRate)) return names("(field nSamplesPerSec)");
+    return (error.GetValue() == mpeg_status::kUnsupportedFrameRate && names("(field frame_rate_code)")) ||
+           (error.GetValue() == mpeg_status::kBadData && names("(field chroma_format)"));
+}
+
 /// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
 /// tried.
 template <class Read>
@@ -231,12 +244,7 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
-        // The reader names the channels of a WAV only where no sound of that many is mixed down, which no
-        // other reader would take either; else the detail is the file's name.
-        if (error.Is(msg::kWavChannels) &&
-            error.GetAdditionalEnglishText().find("(field nChannels)") != std::string::npos) {
-            throw;
-        }
+        if (IsFinal(error)) throw;
         Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);

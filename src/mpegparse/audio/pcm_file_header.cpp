@@ -96,6 +96,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
         }
         QK_X::Throw(msg::kWavChannels);
     }
+    if (rate < kLowestSoundRate || rate > kHighestSoundRate) {
+        // No reader converts such a rate, where another one is converted to the disc's.
+        QK_X::Throw(msg::kWavSampleRate, "its header gives a rate of " + std::to_string(rate) +
+                                             " Hz (field nSamplesPerSec), where sound is converted from " +
+                                             std::to_string(kLowestSoundRate) + " to " +
+                                             std::to_string(kHighestSoundRate) + " Hz");
+    }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
         QK_X::Throw(msg::kWavSampleSize, "its header gives " + std::to_string(word(kBitsPerSample)) +
