@@ -210,12 +210,17 @@ using Refusal = std::optional<QK_X>;
 /// that knows the file's format, all.
 enum class Reasons { None, Known, All };
 
+/// A reader that names the header field that it refuses knows the file's format, and says why.
+bool NamesHeaderField(const QK_X& error) {
+    return error.GetAdditionalEnglishText().find("(field ") != std::string::npos;
+}
+
 void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
     if (refusal || reasons == Reasons::None) return;
     if (known != std::end(kKnownRefusals)) {
         refusal = known->told_as ? QK_X(*known->told_as) : error;
-    } else if (reasons == Reasons::All) {
+    } else if (reasons == Reasons::All || NamesHeaderField(error)) {
         refusal = error;
     }
 }

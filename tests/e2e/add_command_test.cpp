@@ -212,6 +212,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav still.wav && printf '\\000\\000\\000\\000' | dd of=still.wav bs=1 seek=24 "
         "conv=notrunc 2>/dev/null");
+    // WAVs whose header gives samples of floating point, and of no format.
+    Shell(
+        "cp tone.wav float.wav && printf '\\003\\000' | dd of=float.wav bs=1 seek=20 conv=notrunc "
+        "2>/dev/null");
+    Shell(
+        "cp tone.wav unknown.wav && printf '\\000\\000' | dd of=unknown.wav bs=1 seek=20 conv=notrunc "
+        "2>/dev/null");
     // Films whose sequence header gives a reserved code of its frame rate or of its chroma, as a bare video
     // and in a multiplex. The code of the rate is the low half of the header's eighth byte, the chroma two
     // bits of the sixth byte of the extension that follows it.
@@ -354,6 +361,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         "Only 48KHz or 44.1kHz sample rate is supported.: its header gives a rate of ";
     const std::string kSoundRates =
         " (field nSamplesPerSec), where sound is converted from 1000 to 384000 Hz\n";
+    const std::string kWavFormat = "Unsupported wav encoding format.: its header gives the format ";
+    const std::string kPlainPCM =
+        " (field wFormatTag), where samples are read as they stand in format 1 (PCM)\n";
     const std::string kReservedRate =
         "The video's frame rate is not supported: its sequence header gives the reserved code ";
     const std::string kFrameRates = " (field frame_rate_code), where a frame rate is coded 1 to 8\n";
@@ -394,6 +404,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
         {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
         {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},
+        {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
+        {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
         {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
         {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},

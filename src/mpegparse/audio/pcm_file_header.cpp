@@ -85,7 +85,11 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     const auto word = [&](Field field) { return LoadLittleEndian<std::uint16_t>(body->data() + field); };
     const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
 
-    if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
+    if (word(kFormatTag) != kPlainPCM) {
+        QK_X::Throw(msg::kWavEncoding, "its header gives the format " + std::to_string(word(kFormatTag)) +
+                                           " (field wFormatTag), where samples are read as they stand in "
+                                           "format 1 (PCM)");
+    }
     if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
         // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
         if (channels == 0 || channels > lpcm::kMostChannels) {
