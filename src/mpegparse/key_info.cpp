@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
@@ -46,17 +47,40 @@ constexpr SupportedRate kSupportedRates[] = {
     {60, FrameRateFamily::Fps30, TC_30_NDF, TC_30_DF},
 };
 
+[[noreturn]] void ThrowSaying(std::int32_t code, const std::string& detail) {
+    QK_X error(ErrorFamily::DVD, code);
+    error.SetAdditionalEnglishText(detail);
+    throw error;
+}
+
+/// A reserved code in the sequence header gives the pictures no rate or no chroma, which no reader should
+/// guess.
+void ThrowIfReserved(const SequenceHeaderInfo& sequence) {
+    constexpr std::uint32_t kLastFrameRateCode = 8;
+    constexpr std::uint8_t kReservedChroma = 0;
+    const std::uint32_t rate = sequence.frame_rate_code;
+    if (rate == 0 || rate > kLastFrameRateCode) {
+        ThrowSaying(mpeg_status::kUnsupportedFrameRate,
+                    "its sequence header gives the reserved code " + std::to_string(rate) +
+                        " (field frame_rate_code), where a frame rate is coded 1 to " +
+                        std::to_string(kLastFrameRateCode));
+    }
+    if (sequence.extension.chroma_format == kReservedChroma) {
+        ThrowSaying(mpeg_status::kBadData,
+                    "its sequence extension gives the reserved code 0 (field chroma_format), where chroma is "
+                    "coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)");
+    }
+}
+
 const SupportedRate& Classify(double frame_rate) {
     const auto hundredths = [](double rate) { return std::lround(rate * 100); };
     for (const SupportedRate& supported : kSupportedRates) {
         if (hundredths(supported.rate) == hundredths(frame_rate)) return supported;
     }
     DebugPrintf("GetKeyInfoFromMPEG frame rate %f is not supported.\n", frame_rate);
-    QK_X error(ErrorFamily::DVD, mpeg_status::kUnsupportedFrameRate);
-    error.SetAdditionalEnglishText(
-        StringPrintf("%.3f frame/s", frame_rate) +
-        (hundredths(frame_rate) == hundredths(kFilmRate) ? kFilmWithoutPulldown : ""));
-    throw error;
+    ThrowSaying(mpeg_status::kUnsupportedFrameRate,
+                StringPrintf("%.3f frame/s", frame_rate) +
+                    (hundredths(frame_rate) == hundredths(kFilmRate) ? kFilmWithoutPulldown : ""));
 }
 
 MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {
@@ -76,6 +100,7 @@ tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser) {
     ThrowIfDVDErr(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
     const GOPHeaderInfo gop =
         RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
+    ThrowIfReserved(sequence);
     const SupportedRate& rate = Classify(sequence.frame_rate);
     ThrowIfDVDErr(parser.SeekStartCode(start_code::kPicture));
     const PictureInfo picture = RequireHeader(parser.ParsePicture());

@@ -107,6 +107,7 @@ std::optional<SequenceHeaderInfo> CMPEGFileParser::ParseSequenceHeader() {
         .position = position,
         .horizontal_size = header->horizontal_size_value,
         .vertical_size = header->vertical_size_value,
+        .frame_rate_code = header->frame_rate_code,
         .frame_rate = kFrameRates[header->frame_rate_code],
         .bit_rate = header->bit_rate_value,
         .is_mpeg2 = NextStartCode() == start_code::kExtension,
@@ -126,6 +127,7 @@ void CMPEGFileParser::ReadSequenceExtension() {
     if (!extension) return;
     sequence_.extension = {
         .progressive_sequence = extension->progressive_sequence,
+        .chroma_format = static_cast<std::uint8_t>(extension->chroma_format),
         .frame_rate_extension_n = static_cast<std::uint8_t>(extension->frame_rate_extension_n),
         .frame_rate_extension_d = static_cast<std::uint8_t>(extension->frame_rate_extension_d),
         .bit_rate_extension = extension->bit_rate_extension,

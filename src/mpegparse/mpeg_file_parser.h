@@ -13,6 +13,7 @@
 
 struct SequenceExtensionInfo {
     bool progressive_sequence = false;
+    std::uint8_t chroma_format = 1;  ///< 4:2:0, as an MPEG-1 stream's is.
     std::uint8_t frame_rate_extension_n = 0;
     std::uint8_t frame_rate_extension_d = 0;
     std::uint32_t bit_rate_extension = 0;
@@ -24,6 +25,7 @@ struct SequenceHeaderInfo {
     std::int64_t position = 0;
     std::uint32_t horizontal_size = 0;
     std::uint32_t vertical_size = 0;
+    std::uint32_t frame_rate_code = 0;
     float frame_rate = 0;        ///< Hz; 0 for a reserved code.
     std::uint32_t bit_rate = 0;  ///< In units of 400 bit/s.
     bool is_mpeg2 = false;

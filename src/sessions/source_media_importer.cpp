@@ -210,14 +210,32 @@ using Refusal = std::optional<QK_X>;
 /// that knows the file's format, all.
 enum class Reasons { None, Known, All };
 
+/// A reader that names the header field that it refuses knows the file's format, and says why.
+bool NamesHeaderField(const QK_X& error) {
+    return error.GetAdditionalEnglishText().find("(field ") != std::string::npos;
+}
+
 void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
     if (refusal || reasons == Reasons::None) return;
     if (known != std::end(kKnownRefusals)) {
         refusal = known->told_as ? QK_X(*known->told_as) : error;
-    } else if (reasons == Reasons::All) {
+    } else if (reasons == Reasons::All || NamesHeaderField(error)) {
         refusal = error;
     }
+}
+
+/// A header value that no reader takes: the channels of a WAV where no sound of that many is mixed down
+/// (else the detail is the file's name), a WAV's rate beyond any sound's, and a reserved code of an MPEG
+/// video sequence, whose pictures a decoder would give a rate or chroma at random.
+bool IsFinal(const QK_X& error) {
+    const auto names = [&](std::string_view field) {
+        return error.GetAdditionalEnglishText().find(field) != std::string::npos;
+    };
+    if (error.Is(msg::kWavChannels)) return names("(field nChannels)");
+    if (error.Is(msg::kWavSampleRate)) return names("(field nSamplesPerSec)");
+    return (error.GetValue() == mpeg_status::kUnsupportedFrameRate && names("(field frame_rate_code)")) ||
+           (error.GetValue() == mpeg_status::kBadData && names("(field chroma_format)"));
 }
 
 /// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
@@ -231,12 +249,7 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
-        // The reader names the channels of a WAV only where no sound of that many is mixed down, which no
-        // other reader would take either; else the detail is the file's name.
-        if (error.Is(msg::kWavChannels) &&
-            error.GetAdditionalEnglishText().find("(field nChannels)") != std::string::npos) {
-            throw;
-        }
+        if (IsFinal(error)) throw;
         Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <span>
 #include <sstream>
@@ -200,6 +202,39 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         "cp tone.wav wide.wav && printf '\\050\\000' | dd of=wide.wav bs=1 seek=34 conv=notrunc 2>/dev/null");
     Shell(
         "cp tone.wav none.wav && printf '\\000\\000' | dd of=none.wav bs=1 seek=34 conv=notrunc 2>/dev/null");
+    // WAVs whose header gives a rate of no sound, and none.
+    Shell(
+        "cp tone.wav slow.wav && printf '\\001\\000\\000\\000' | dd of=slow.wav bs=1 seek=24 conv=notrunc "
+        "2>/dev/null");
+    Shell(
+        "cp tone.wav fast.wav && printf '\\377\\377\\377\\377' | dd of=fast.wav bs=1 seek=24 conv=notrunc "
+        "2>/dev/null");
+    Shell(
+        "cp tone.wav still.wav && printf '\\000\\000\\000\\000' | dd of=still.wav bs=1 seek=24 "
+        "conv=notrunc 2>/dev/null");
+    // WAVs whose header gives samples of floating point, and of no format.
+    Shell(
+        "cp tone.wav float.wav && printf '\\003\\000' | dd of=float.wav bs=1 seek=20 conv=notrunc "
+        "2>/dev/null");
+    Shell(
+        "cp tone.wav unknown.wav && printf '\\000\\000' | dd of=unknown.wav bs=1 seek=20 conv=notrunc "
+        "2>/dev/null");
+    // Films whose sequence header gives a reserved code of its frame rate or of its chroma, as a bare video
+    // and in a multiplex. The code of the rate is the low half of the header's eighth byte, the chroma two
+    // bits of the sixth byte of the extension that follows it.
+    const auto reserved = [&](const std::string& from, const std::string& to, std::size_t at,
+                              std::uint8_t keep, std::uint8_t code) {
+        Bytes film = ReadFile(folder_ / from);
+        constexpr std::array<std::uint8_t, 4> kSequenceHeader = {0x00, 0x00, 0x01, 0xB3};
+        const auto header = std::ranges::search(film, kSequenceHeader).begin() - film.begin();
+        ASSERT_LT(header + at, film.size()) << from;
+        film[header + at] = static_cast<std::uint8_t>((film[header + at] & keep) | code);
+        WriteFile(folder_ / to, film);
+    };
+    reserved("mute.m2v", "rate9.m2v", 7, 0xF0, 9);
+    reserved("ntsc.mpg", "rate0.mpg", 7, 0xF0, 0);
+    reserved("mute.m2v", "chroma0.m2v", 17, 0xF9, 0);
+    reserved("ntsc.mpg", "chroma0.mpg", 17, 0xF9, 0);
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
@@ -322,6 +357,19 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kStillLimit =
         "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most";
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
+    const std::string kNoSoundRate =
+        "Only 48KHz or 44.1kHz sample rate is supported.: its header gives a rate of ";
+    const std::string kSoundRates =
+        " (field nSamplesPerSec), where sound is converted from 1000 to 384000 Hz\n";
+    const std::string kWavFormat = "Unsupported wav encoding format.: its header gives the format ";
+    const std::string kPlainPCM =
+        " (field wFormatTag), where samples are read as they stand in format 1 (PCM)\n";
+    const std::string kReservedRate =
+        "The video's frame rate is not supported: its sequence header gives the reserved code ";
+    const std::string kFrameRates = " (field frame_rate_code), where a frame rate is coded 1 to 8\n";
+    const std::string kReservedChroma =
+        "The MPEG data is damaged or incomplete: its sequence extension gives the reserved code 0 (field "
+        "chroma_format), where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)\n";
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
@@ -353,6 +401,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/none.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 0 bits a sample "
          "(field "
          "wBitsPerSample)\n"},
+        {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
+        {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
+        {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},
+        {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
+        {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
+        {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
+        {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
+        {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},
+        {"chroma0.mpg", "/chroma0.mpg: " + kReservedChroma},
         {"wide.png", "/wide.png: " + kStillLimit +
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +

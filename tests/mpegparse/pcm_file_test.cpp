@@ -83,6 +83,8 @@ TEST(WAV, RefusesWhatItCannotTake) {
         {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
         {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},
         {Wave({Format("0100 0200 22560000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
+        {Wave({Format("0100 0200 FFFFFFFF 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
+        {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
         {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code},
         {cut, audio_status::kWavSizeBeyondFile},
     };

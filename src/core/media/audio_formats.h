@@ -5,6 +5,9 @@
 // In Hz.
 inline constexpr std::uint32_t kDVDSamplingRate = 48'000;
 inline constexpr std::uint32_t kCDSamplingRate = 44'100;
+/// The rates of real sound, which a reader converts to the disc's.
+inline constexpr std::uint32_t kLowestSoundRate = 1'000;
+inline constexpr std::uint32_t kHighestSoundRate = 384'000;
 
 /// What DVD-Video allows of linear PCM.
 namespace lpcm {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/media/audio_formats.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "decoders/graph/format_block.h"
@@ -24,8 +25,8 @@ constexpr std::int32_t kDefaultSampleRate = 44100;
 // The bounds of what is read: pictures that the scaler takes, rates of real media, times within a day.
 constexpr std::int32_t kLargestSide = 8192;
 constexpr double kHighestFrameRate = 1000.0;
-constexpr std::int32_t kLowestSampleRate = 1000;
-constexpr std::int32_t kHighestSampleRate = 384000;
+constexpr std::int32_t kLowestSampleRate = kLowestSoundRate;
+constexpr std::int32_t kHighestSampleRate = kHighestSoundRate;
 constexpr double kLatestTime = 86400.0;
 /// How far `mstop` may lie from where a cut at its own speed ends.
 constexpr double kSpeedTolerance = 1e-3;

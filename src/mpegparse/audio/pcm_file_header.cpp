@@ -85,7 +85,11 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     const auto word = [&](Field field) { return LoadLittleEndian<std::uint16_t>(body->data() + field); };
     const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
 
-    if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
+    if (word(kFormatTag) != kPlainPCM) {
+        QK_X::Throw(msg::kWavEncoding, "its header gives the format " + std::to_string(word(kFormatTag)) +
+                                           " (field wFormatTag), where samples are read as they stand in "
+                                           "format 1 (PCM)");
+    }
     if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
         // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
         if (channels == 0 || channels > lpcm::kMostChannels) {
@@ -95,6 +99,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
                                                std::to_string(lpcm::kMostChannels) + " at most");
         }
         QK_X::Throw(msg::kWavChannels);
+    }
+    if (rate < kLowestSoundRate || rate > kHighestSoundRate) {
+        // No reader converts such a rate, where another one is converted to the disc's.
+        QK_X::Throw(msg::kWavSampleRate, "its header gives a rate of " + std::to_string(rate) +
+                                             " Hz (field nSamplesPerSec), where sound is converted from " +
+                                             std::to_string(kLowestSoundRate) + " to " +
+                                             std::to_string(kHighestSoundRate) + " Hz");
     }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
