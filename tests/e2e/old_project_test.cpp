@@ -524,6 +524,30 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "stream Astrm of track Atrk of " + movie +
              " plays for 86400 seconds from 0 in its film, which lasts 4 seconds (field "
              "pgcRelativePlayTime)"},
+        // A menu's still held, or its subpicture shown, for longer than a disc can say or for less than no
+        // time, and a program chain held so.
+        {FieldAfter(with_menus, "Cstrm = ", "pgcRelativePlayTime", "4294967295"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 4294967295 seconds from 0, "
+         "past the 360000 seconds (100 hours) that a disc's playback time holds (field pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(with_menus, "Cstrm = ", "pgcRelativePlayTime", "360000"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 360000 seconds from 0, "
+         "past the 360000 seconds (100 hours) that a disc's playback time holds (field pgcRelativePlayTime)",
+         false, "", true},
+        {Edited(with_menus, "streamName = \"MenuStill\";", "", "pgcRelativeStartTime = 2147483648;"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 0.04 seconds from "
+         "2147483648, past the 360000 seconds (100 hours) that a disc's playback time holds (field "
+         "pgcRelativeStartTime)",
+         false, "", true},
+        {FieldAfter(with_menus, "Dstrm = ", "pgcRelativePlayTime", "-1"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") plays for -1 seconds from 0, where a "
+         "time of 0 or more belongs (field pgcRelativePlayTime)",
+         false, "", true},
+        {Edited(with_menus, "srpIDReference = \"Bsrp\";", "",
+                "srpIDReference = \"Bsrp\"; userPlayTime = 2147483648;"),
+         "program chain Cpgc (\"Menu 1\") plays for 2147483648 seconds, where a time from 0 to before the "
+         "360000 seconds (100 hours) that a disc's playback time holds belongs (field userPlayTime)",
+         false, "", true},
         // A stream that its session does not hold, one numbered beyond the session's numbers, a colour off
         // the palette.
         {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",

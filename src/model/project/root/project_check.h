@@ -100,7 +100,8 @@ void RequireMenuStillsAsEncoded(const ZREditor& project);
 
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
-/// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
+/// another kind than its track, a sound that plays for less than a frame or past the title's pictures, and a
+/// time of any program chain or of its streams below 0 or past what a disc's playback time states. The
 /// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
 /// builds; `dump` does not, so that the project can be mended by hand.
 void RequirePlayableTitles(const ZREditor& project);
