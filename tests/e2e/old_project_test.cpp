@@ -680,6 +680,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
          "entryType)"},
         // What a program chain belongs to, and what lists it.
+        {Edited(today, "\t\t\tVTS_PGCI_SRP = \n", "];", ""),
+         movie +
+             " starts the title \"Att\", yet its title set Avts holds no search pointers, by which a disc "
+             "numbers its titles (field VTS/Avts/VTS_PGCI_SRP)",
+         true},
+        {Edited(today, "\t\t\tVTS_PGCI_SRP = \n", "];", "\t\t\tVTS_PGCI_SRP = [];"),
+         movie + " starts the title \"Att\", yet none of the search pointers of its title set Avts lists it, "
+                 "by which a disc numbers its titles (field VTS/Avts/VTS_PGCI_SRP)"},
         {Edited(today, "vtsIDReference = \"Avts\";", "", "vtsIDReference = \"Zvts\";"),
          movie +
              " belongs to the title set \"Zvts\", which the project does not hold (field vtsIDReference)"},

@@ -51,6 +51,9 @@ void RequireWholeParts(const AVTree& root);
 /// Refuses a film's stream of a title that plays on past the end of its stream in its session.
 void RequireFilmsWithinTheirStreams(const AVTree& root);
 
+/// Refuses a DVD's title whose first program chain no search pointer of its title set lists.
+void RequireTitlesOfDVD(const AVTree& root);
+
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
 /// gives one, and a menu's rectangle far outside its frame.
 void RequireKnownFields(const AVTree& root);
