@@ -341,6 +341,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     Succeed("add ntsc.zr ntsc.mpg");
     Succeed("menu ntsc.zr");
     const std::string ntsc_menus = Succeed("dump ntsc.zr");
+    Succeed("add --type vcd video_cd.zr two.mpg");
+    const std::string video_cd = Succeed("dump video_cd.zr");
     // The fields of the subpicture of each project's menu.
     const std::string menu_session = "sessionFiles/Csf/session/StreamFileArray/";
     const auto subpicture = [&](const std::string& stream) { return menu_session + stream + "/SPUParams/"; };
@@ -494,6 +496,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},
+        // A Video CD's project taken for a DVD's, whose sound a DVD would not carry.
+        {FieldAfter(video_cd, "volInfo = ", "projectType", ""),
+         "field volInfo/projectType: the project makes a disc of the kind 0 (a DVD), as it gives none, yet "
+         "stream Bstrm of track Ctrk of " +
+             movie +
+             " is MPEG or AC-3 sound at 44100 Hz, which a DVD carries "
+             "at 48000 Hz alone (field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/SampleRate)"},
+        {FieldAfter(video_cd, "volInfo = ", "projectType", "0"),
+         "field volInfo/projectType: the project makes a disc of the kind 0 (a DVD), yet stream Bstrm of "
+         "track Ctrk of " +
+             movie +
+             " is MPEG or AC-3 sound at 44100 Hz, which a DVD carries at 48000 Hz "
+             "alone (field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/SampleRate)"},
         {FieldAfter(with_menus, "ImageLayer = \n", "StreamID", "4294967295"),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/ImageLayer/Stream/StreamID: a stream is looked "
          "for as the stream 4294967295 of the session Bsf, which holds no stream of that number"},
@@ -565,6 +580,17 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;"),
          audio + " is of the type 196617, yet is the stream 2 of the session Asf, which is of the type 65539 "
                  "(field StreamID)"},
+        // Sound of another coding than its session's stream, which the disc's packs are made by.
+        {Edited(today, "streamClassType = 196617;", "", "streamClassType = 196609;"),
+         audio +
+             " is of the type 196609, yet is the stream 3 of the session Asf, sound of another coding, of "
+             "the type 196617 (fields streamClassType and sessionFiles/Asf/session/StreamFileArray/CS/"
+             "StreamInfo/StreamClassType)"},
+        {Edited(today, "StreamClassType = 196617;", "", "StreamClassType = 196611;"),
+         audio +
+             " is of the type 196617, yet is the stream 3 of the session Asf, sound of another coding, of "
+             "the type 196611 (fields streamClassType and sessionFiles/Asf/session/StreamFileArray/CS/"
+             "StreamInfo/StreamClassType)"},
         {Edited(with_menus, "UniqueID = 1;", "", "UniqueID = 4294967295;"),
          "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/UniqueID: a stream of the session has "
          "the "

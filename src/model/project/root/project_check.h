@@ -51,7 +51,9 @@ void RequireWholeParts(const AVTree& root);
 /// Refuses a film's stream of a title that plays on past the end of its stream in its session.
 void RequireFilmsWithinTheirStreams(const AVTree& root);
 
-/// Refuses a DVD's title whose first program chain no search pointer of its title set lists.
+/// Refuses a DVD's title whose first program chain no search pointer of its title set lists, a track's sound
+/// of another coding than the stream of its session, and MPEG or AC-3 sound at a rate that a DVD does not
+/// carry, as a Video CD's project of no kind has.
 void RequireTitlesOfDVD(const AVTree& root);
 
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
