@@ -341,6 +341,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     Succeed("add ntsc.zr ntsc.mpg");
     Succeed("menu ntsc.zr");
     const std::string ntsc_menus = Succeed("dump ntsc.zr");
+    Succeed("add --type vcd video_cd.zr two.mpg");
+    const std::string video_cd = Succeed("dump video_cd.zr");
     // The fields of the subpicture of each project's menu.
     const std::string menu_session = "sessionFiles/Csf/session/StreamFileArray/";
     const auto subpicture = [&](const std::string& stream) { return menu_session + stream + "/SPUParams/"; };
@@ -494,6 +496,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},
+        // A Video CD's project taken for a DVD's, whose sound a DVD would not carry.
+        {FieldAfter(video_cd, "volInfo = ", "projectType", ""),
+         "field volInfo/projectType: the project makes a disc of the kind 0 (a DVD), as it gives none, yet "
+         "stream Bstrm of track Ctrk of " +
+             movie +
+             " is MPEG or AC-3 sound at 44100 Hz, which a DVD carries "
+             "at 48000 Hz alone (field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/SampleRate)"},
+        {FieldAfter(video_cd, "volInfo = ", "projectType", "0"),
+         "field volInfo/projectType: the project makes a disc of the kind 0 (a DVD), yet stream Bstrm of "
+         "track Ctrk of " +
+             movie +
+             " is MPEG or AC-3 sound at 44100 Hz, which a DVD carries at 48000 Hz "
+             "alone (field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/SampleRate)"},
         {FieldAfter(with_menus, "ImageLayer = \n", "StreamID", "4294967295"),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/ImageLayer/Stream/StreamID: a stream is looked "
          "for as the stream 4294967295 of the session Bsf, which holds no stream of that number"},
@@ -524,6 +539,30 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "stream Astrm of track Atrk of " + movie +
              " plays for 86400 seconds from 0 in its film, which lasts 4 seconds (field "
              "pgcRelativePlayTime)"},
+        // A menu's still held, or its subpicture shown, for longer than a disc can say or for less than no
+        // time, and a program chain held so.
+        {FieldAfter(with_menus, "Cstrm = ", "pgcRelativePlayTime", "4294967295"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 4294967295 seconds from 0, "
+         "past the 360000 seconds (100 hours) that a disc's playback time holds (field pgcRelativePlayTime)",
+         false, "", true},
+        {FieldAfter(with_menus, "Cstrm = ", "pgcRelativePlayTime", "360000"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 360000 seconds from 0, "
+         "past the 360000 seconds (100 hours) that a disc's playback time holds (field pgcRelativePlayTime)",
+         false, "", true},
+        {Edited(with_menus, "streamName = \"MenuStill\";", "", "pgcRelativeStartTime = 2147483648;"),
+         "stream Cstrm of track Dtrk of program chain Cpgc (\"Menu 1\") plays for 0.04 seconds from "
+         "2147483648, past the 360000 seconds (100 hours) that a disc's playback time holds (field "
+         "pgcRelativeStartTime)",
+         false, "", true},
+        {FieldAfter(with_menus, "Dstrm = ", "pgcRelativePlayTime", "-1"),
+         "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") plays for -1 seconds from 0, where a "
+         "time of 0 or more belongs (field pgcRelativePlayTime)",
+         false, "", true},
+        {Edited(with_menus, "srpIDReference = \"Bsrp\";", "",
+                "srpIDReference = \"Bsrp\"; userPlayTime = 2147483648;"),
+         "program chain Cpgc (\"Menu 1\") plays for 2147483648 seconds, where a time from 0 to before the "
+         "360000 seconds (100 hours) that a disc's playback time holds belongs (field userPlayTime)",
+         false, "", true},
         // A stream that its session does not hold, one numbered beyond the session's numbers, a colour off
         // the palette.
         {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",
@@ -541,6 +580,17 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;"),
          audio + " is of the type 196617, yet is the stream 2 of the session Asf, which is of the type 65539 "
                  "(field StreamID)"},
+        // Sound of another coding than its session's stream, which the disc's packs are made by.
+        {Edited(today, "streamClassType = 196617;", "", "streamClassType = 196609;"),
+         audio +
+             " is of the type 196609, yet is the stream 3 of the session Asf, sound of another coding, of "
+             "the type 196617 (fields streamClassType and sessionFiles/Asf/session/StreamFileArray/CS/"
+             "StreamInfo/StreamClassType)"},
+        {Edited(today, "StreamClassType = 196617;", "", "StreamClassType = 196611;"),
+         audio +
+             " is of the type 196617, yet is the stream 3 of the session Asf, sound of another coding, of "
+             "the type 196611 (fields streamClassType and sessionFiles/Asf/session/StreamFileArray/CS/"
+             "StreamInfo/StreamClassType)"},
         {Edited(with_menus, "UniqueID = 1;", "", "UniqueID = 4294967295;"),
          "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/UniqueID: a stream of the session has "
          "the "
@@ -656,6 +706,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
          "entryType)"},
         // What a program chain belongs to, and what lists it.
+        {Edited(today, "\t\t\tVTS_PGCI_SRP = \n", "];", ""),
+         movie +
+             " starts the title \"Att\", yet its title set Avts holds no search pointers, by which a disc "
+             "numbers its titles (field VTS/Avts/VTS_PGCI_SRP)",
+         true},
+        {Edited(today, "\t\t\tVTS_PGCI_SRP = \n", "];", "\t\t\tVTS_PGCI_SRP = [];"),
+         movie + " starts the title \"Att\", yet none of the search pointers of its title set Avts lists it, "
+                 "by which a disc numbers its titles (field VTS/Avts/VTS_PGCI_SRP)"},
         {Edited(today, "vtsIDReference = \"Avts\";", "", "vtsIDReference = \"Zvts\";"),
          movie +
              " belongs to the title set \"Zvts\", which the project does not hold (field vtsIDReference)"},

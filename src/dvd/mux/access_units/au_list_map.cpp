@@ -30,7 +30,10 @@ AUList* AUListMap::Find(TrackType type, std::uint32_t number) const {
 
 VideoAUList* AUListMap::FindVideo() const { return dynamic_cast<VideoAUList*>(Find(TrackType::Video, 0)); }
 
-void AUListMap::ThrowWrongKind() { QK_X::ThrowQKErr(QK_X::kAssertionCode); }
+void AUListMap::ThrowWrongKind() {
+    QK_X::ThrowQKErr(QK_X::kAssertionCode,
+                     "the access units of a stream were planned twice, as two kinds of stream");
+}
 
 void DumpAU(std::ostream& out, const AUIterator& au) {
     out << au.GetList().GetType() << " AU " << au.GetIndex() << "; "

@@ -28,7 +28,12 @@ std::unique_ptr<AudioAUList48K> MakeList(CTrackESAccessor& accessor) {
         return std::make_unique<AudioAUList48K>(CodingModeOf(*pcm));
 
     const TrackType coding = AudioCodingOf(accessor.CurrentAU()->class_type);
-    if (coding == TrackType::None) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (coding == TrackType::None) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode,
+                         "the sound of stream " + std::to_string(accessor.GetStreamNumber()) +
+                             " is of the type " + std::to_string(accessor.CurrentAU()->class_type) +
+                             ", of no coding that a DVD carries");
+    }
     return std::make_unique<AudioAUList48K>(coding);
 }
 

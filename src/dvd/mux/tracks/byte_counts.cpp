@@ -14,7 +14,11 @@ namespace {
 
 const AUList& ListOf(const CESTrack& track, TrackType type, const AUListMap& lists) {
     const AUList* list = lists.Find(type, track.decodeNumber);
-    if (!list) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (!list) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "no access units were planned of the stream " +
+                                                   std::to_string(track.decodeNumber) + " of the type " +
+                                                   std::to_string(track.format) + " as its track finds them");
+    }
     return *list;
 }
 

@@ -42,7 +42,7 @@ CTrackESAccessor::CTrackESAccessor(CESTrack& track) : track_(&track), unique_id_
 
 const CStreamParamInfoBase& CTrackESAccessor::GetAudioFormat() const {
     const CStreamParamInfoBase* params = reader_.IsOpen() ? reader_.GetMedia().GetStreamParamInfo() : nullptr;
-    if (!params) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (!params) QK_X::ThrowQKErr(QK_X::kAssertionCode, "the stream's parameters are read of no open stream");
     return *params;
 }
 
@@ -252,7 +252,7 @@ const std::vector<std::uint8_t>& CTrackESAccessor::HighlightUnit() {
     if (!built_unit_.empty()) return built_unit_;
     if (!reader_.IsOpen()) QK_X::Throw(msg::kHLIBeyondSegments);
     const CVolumePlan* plan = track_->plan->GetVolumePlan();
-    if (!plan) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (!plan) QK_X::ThrowQKErr(QK_X::kAssertionCode, "the highlights are built of no planned disc");
 
     std::vector<std::uint8_t> hli(HLI::kSize);
     ORawBufferStream out(hli);

@@ -404,6 +404,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     if (!upgraded) {
         RequireValuesInRange(root);
         RequireFilmsWithinTheirStreams(root);
+        RequireTitlesOfDVD(root);
     }
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
     RequireResolvableReferences(root, upgraded);

@@ -51,6 +51,11 @@ void RequireWholeParts(const AVTree& root);
 /// Refuses a film's stream of a title that plays on past the end of its stream in its session.
 void RequireFilmsWithinTheirStreams(const AVTree& root);
 
+/// Refuses a DVD's title whose first program chain no search pointer of its title set lists, a track's sound
+/// of another coding than the stream of its session, and MPEG or AC-3 sound at a rate that a DVD does not
+/// carry, as a Video CD's project of no kind has.
+void RequireTitlesOfDVD(const AVTree& root);
+
 /// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
 /// gives one, and a menu's rectangle far outside its frame.
 void RequireKnownFields(const AVTree& root);
@@ -100,7 +105,8 @@ void RequireMenuStillsAsEncoded(const ZREditor& project);
 
 /// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
 /// without an entry point, an entry point outside its title or before the one listed before it, a stream of
-/// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
+/// another kind than its track, a sound that plays for less than a frame or past the title's pictures, and a
+/// time of any program chain or of its streams below 0 or past what a disc's playback time states. The
 /// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
 /// builds; `dump` does not, so that the project can be mended by hand.
 void RequirePlayableTitles(const ZREditor& project);

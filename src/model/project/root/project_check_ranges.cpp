@@ -75,22 +75,6 @@ Sessions SessionsOf(const AVTree& root) {
     return sessions;
 }
 
-/// The session's stream that a reference names, where the project holds it whole.
-const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    const AVTree* const entry =
-        sessions ? SubtreeOf(sessions->Lookup(StringIn(reference, kSessionField))) : nullptr;
-    const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
-    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
-    const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
-    for (std::size_t index = 0; streams && number && index < streams->Size(); ++index) {
-        const AVTree* const file = SubtreeOf(streams->At(index));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
-        if (info && NumberIn(info->Lookup("UniqueID")) == number) return info;
-    }
-    return nullptr;
-}
-
 /// A reference to a stream names a session of the project, and a stream that the session holds; one that
 /// names no session is unset.
 void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {
@@ -183,6 +167,21 @@ void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
 }
 
 }  // namespace
+
+const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    const AVTree* const entry =
+        sessions ? SubtreeOf(sessions->Lookup(StringIn(reference, kSessionField))) : nullptr;
+    const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+    const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
+    for (std::size_t index = 0; streams && number && index < streams->Size(); ++index) {
+        const AVTree* const file = SubtreeOf(streams->At(index));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+        if (info && NumberIn(info->Lookup("UniqueID")) == number) return info;
+    }
+    return nullptr;
+}
 
 void RequireFilmsWithinTheirStreams(const AVTree& root) {
     const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));

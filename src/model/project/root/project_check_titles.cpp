@@ -44,6 +44,10 @@ bool IsPlayed(ETrackType track) {
     return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) { return holds.track == track; });
 }
 
+// A disc states the playback time of a program chain and of each cell in two decimal digits of hours.
+constexpr double kHoursOnDisc = 100;
+constexpr double kLongestOnDisc = kHoursOnDisc * 3600;
+
 std::string Seconds(double seconds) { return NumberText(seconds) + " seconds"; }
 
 std::string DescribeStream(const SegmentEditor& segment, const TrackEditor& track, const PGCEditor& chain) {
@@ -135,6 +139,31 @@ void CheckPictures(const PGCEditor& title) {
     }
 }
 
+/// Every stream of every program chain begins and plays for no time below 0, and ends before the longest time
+/// that a disc states, as does the time that a chain's still is held for: more would be said as another time.
+void CheckTimesOnDisc(const PGCEditor& chain) {
+    const std::string longest = Seconds(kLongestOnDisc) + " (" + NumberText(kHoursOnDisc) +
+                                " hours) that a disc's playback time holds";
+    if (const double held = chain.GetUserPlayTime(); !(held >= 0 && held < kLongestOnDisc)) {
+        Refuse(chain.Describe() + " plays for " + Seconds(held) + ", where a time from 0 to before the " +
+               longest + " belongs (field userPlayTime)");
+    }
+    for (const TrackEditor& track : chain.GetTrackArray()) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const double start = segment.GetPGCRelativeStartTime();
+            const double plays = segment.GetPGCRelativePlayTime();
+            const std::string owner = DescribeStream(segment, track, chain) + " plays for " + Seconds(plays) +
+                                      " from " + NumberText(start);
+            if (start < 0)
+                Refuse(owner + ", where a start of 0 or later belongs (field pgcRelativeStartTime)");
+            if (plays < 0) Refuse(owner + ", where a time of 0 or more belongs (field pgcRelativePlayTime)");
+            if (start + plays < kLongestOnDisc) continue;
+            Refuse(owner + ", past the " + longest + " (field " +
+                   (plays < kLongestOnDisc ? "pgcRelativeStartTime" : "pgcRelativePlayTime") + ")");
+        }
+    }
+}
+
 /// The sound plays for a frame of it at least, within the title's pictures: what is shorter the disc would
 /// not carry, and what plays on past them it would carry without the title's sound.
 void CheckSound(const PGCEditor& title, double length) {
@@ -176,6 +205,7 @@ void RequirePlayableTitles(const ZREditor& project) {
         CheckEntryPoints(chain, length);
         CheckSound(chain, length);
     }
+    for (const PGCEditor& chain : project.GetPGCArray()) CheckTimesOnDisc(chain);
 }
 
 }  // namespace project_check

@@ -107,6 +107,10 @@ inline bool IsWhole(double number, double least, double most) {
            number == static_cast<double>(static_cast<std::int64_t>(number));
 }
 
+/// The description of the session's stream that a reference to a stream names, where the project holds it
+/// whole.
+const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference);
+
 /// Whether the project makes a DVD, which its file says by giving no other kind of disc.
 inline bool IsDVDProject(const AVTree& root) {
     const ConstAVTreeRef volume = root.Lookup("volInfo");
