@@ -45,11 +45,6 @@ bool OneOf(std::uint32_t value, const std::vector<std::uint32_t>& values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// Why a header field of `value` is refused: "its header gives <what> (field <field>), where <taken>".
-std::string Fault(const std::string& what, std::string_view field, const std::string& taken) {
-    return "its header gives " + what + " (field " + std::string(field) + "), where " + taken;
-}
-
 // Device-independent bitmap: the file header (14 bytes), then an info header whose size tells its kind.
 std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
     constexpr std::uint32_t kCoreHeaderBytes = 12;
