@@ -235,6 +235,35 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     reserved("ntsc.mpg", "rate0.mpg", 7, 0xF0, 0);
     reserved("mute.m2v", "chroma0.m2v", 17, 0xF9, 0);
     reserved("ntsc.mpg", "chroma0.mpg", 17, 0xF9, 0);
+    // Pictures whose header holds a value that its format does not define, patched from good ones: PNGs of
+    // RGB and of a palette, and a bitmap of 24 bits a pixel.
+    CopyOfMedia(folder_, "rgb.png", "-f lavfi -i color=s=64x48 -frames:v 1");
+    CopyOfMedia(folder_, "palette.png", "-f lavfi -i color=s=64x48 -frames:v 1 -pix_fmt pal8");
+    CopyOfMedia(folder_, "good.bmp", "-f lavfi -i color=s=64x48 -frames:v 1 -pix_fmt bgr24");
+    const auto patched = [&](const std::string& from, const std::string& to, std::size_t at,
+                             const std::string& bytes) {
+        Bytes picture = ReadFile(folder_ / from);
+        ASSERT_LE(at + bytes.size(), picture.size()) << from;
+        std::ranges::copy(bytes, picture.begin() + static_cast<std::ptrdiff_t>(at));
+        WriteFile(folder_ / to, picture);
+    };
+    patched("rgb.png", "depth5.png", 24, "\x05");
+    patched("palette.png", "depth16.png", 24, "\x10");
+    patched("rgb.png", "colour7.png", 25, "\x07");
+    patched("rgb.png", "deflate1.png", 26, "\x01");
+    patched("palette.png", "filter1.png", 27, "\x01");
+    patched("rgb.png", "interlace2.png", 28, "\x02");
+    // JPEGs whose baseline frame gives samples of 9 bits, and no components.
+    CopyOfMedia(folder_, "good.jpg", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    const Bytes jpeg = ReadFile(folder_ / "good.jpg");
+    constexpr std::array<std::uint8_t, 2> kBaselineFrame = {0xFF, 0xC0};
+    const auto frame =
+        static_cast<std::size_t>(std::ranges::search(jpeg, kBaselineFrame).begin() - jpeg.begin());
+    patched("good.jpg", "precision9.jpg", frame + 4, "\x09");
+    patched("good.jpg", "components0.jpg", frame + 9, std::string("\0", 1));
+    patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
+    patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
+    patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
@@ -357,6 +386,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kStillLimit =
         "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most";
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
+    const std::string kDamaged =
+        "The picture is damaged or cut short, and cannot be decoded.: its header gives ";
     const std::string kNoSoundRate =
         "Only 48KHz or 44.1kHz sample rate is supported.: its header gives a rate of ";
     const std::string kSoundRates =
@@ -410,6 +441,28 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
         {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},
         {"chroma0.mpg", "/chroma0.mpg: " + kReservedChroma},
+        {"depth5.png", "/depth5.png: " + kDamaged +
+                           "bit depth 5 (field bit depth), where a PNG of colour type 2 has 8 or 16\n"},
+        {"depth16.png",
+         "/depth16.png: " + kDamaged +
+             "bit depth 16 (field bit depth), where a PNG of colour type 3 has 1, 2, 4 or 8\n"},
+        {"colour7.png", "/colour7.png: " + kDamaged +
+                            "colour type 7 (field colour type), where a PNG has 0, 2, 3, 4 or 6\n"},
+        {"deflate1.png", "/deflate1.png: " + kDamaged +
+                             "compression method 1 (field compression method), where a PNG has 0\n"},
+        {"filter1.png",
+         "/filter1.png: " + kDamaged + "filter method 1 (field filter method), where a PNG has 0\n"},
+        {"interlace2.png", "/interlace2.png: " + kDamaged +
+                               "interlace method 2 (field interlace method), where a PNG has 0 or 1\n"},
+        {"precision9.jpg", "/precision9.jpg: " + kDamaged +
+                               "a sample precision of 9 bits (field P), where a frame of its kind has 8\n"},
+        {"components0.jpg", "/components0.jpg: " + kDamaged +
+                                "0 components (field Nf), where a frame of its kind has 1 to 255\n"},
+        {"planes0.bmp", "/planes0.bmp: " + kDamaged + "0 planes (field biPlanes), where a bitmap has 1\n"},
+        {"bits7.bmp", "/bits7.bmp: " + kDamaged +
+                          "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
+        {"packed9.bmp", "/packed9.bmp: " + kDamaged +
+                            "compression 9 (field biCompression), where a bitmap is compressed as 0 to 6\n"},
         {"wide.png", "/wide.png: " + kStillLimit +
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +

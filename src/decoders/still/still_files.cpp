@@ -102,6 +102,7 @@ void ThrowIfDamaged(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
     platform::media::StillPicture::Opened still = platform::media::StillPicture::Open(*opened.value, path);
+    if (IsDamage(still.status) && !still.fault.empty()) QK_X::Throw(msg::kDamagedPicture, still.fault);
     // A header that gives one side no pixels is named by the size that it declares.
     if (IsDamage(still.status) && (still.width == 0) != (still.height == 0)) {
         QK_X::Throw(msg::kDamagedPicture, "its header declares " + std::to_string(still.width) + " x " +

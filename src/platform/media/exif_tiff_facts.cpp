@@ -73,6 +73,10 @@ Orientation ExifOrientation(HeaderReader& reader, std::int64_t base) {
     return orientation;
 }
 
+std::string Fault(const std::string& what, std::string_view field, const std::string& taken) {
+    return "its header gives " + what + " (field " + std::string(field) + "), where " + taken;
+}
+
 void StandUpright(StillFacts& facts) {
     if (facts.orientation >= Orientation::Transposed) std::swap(facts.width, facts.height);
 }
@@ -131,6 +135,25 @@ std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
                              std::int32_t(*precision * *components),
                              false,
                              orientation.value_or(Orientation::Upright)};
+            // A baseline frame has samples of 8 bits, a lossless one of 2 to 16, the others of 8 or 12; a
+            // progressive frame has 1 to 4 components, the others 1 to 255.
+            constexpr std::uint32_t kBaseline = 0xC0;
+            const bool lossless = (*marker & 3) == 3;
+            const bool progressive = (*marker & 3) == 2;
+            const auto precise = [&]() -> std::optional<std::string> {
+                if (*marker == kBaseline) return *precision == 8 ? std::nullopt : std::optional("8");
+                if (lossless)
+                    return *precision >= 2 && *precision <= 16 ? std::nullopt : std::optional("2 to 16");
+                return *precision == 8 || *precision == 12 ? std::nullopt : std::optional("8 or 12");
+            }();
+            const std::uint32_t most_components = progressive ? 4 : 255;
+            if (precise) {
+                facts.fault = Fault("a sample precision of " + std::to_string(*precision) + " bits", "P",
+                                    "a frame of its kind has " + *precise);
+            } else if (*components == 0 || *components > most_components) {
+                facts.fault = Fault(std::to_string(*components) + " components", "Nf",
+                                    "a frame of its kind has 1 to " + std::to_string(most_components));
+            }
             StandUpright(facts);
             return facts;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/media/still_picture.h"
 
@@ -22,6 +24,10 @@ std::optional<StillFacts> JpegFacts(HeaderReader& reader);
 // The orientation that EXIF data whose TIFF header stands at `base` gives in its first directory; upright
 // where it gives none, or none that is known.
 Orientation ExifOrientation(HeaderReader& reader, std::int64_t base);
+
+// Why a header field is refused: "its header gives <what> (field <field>), where <taken>", as `taken`
+// says what the format defines.
+std::string Fault(const std::string& what, std::string_view field, const std::string& taken);
 
 // Width and height are the stored picture's until this makes them the upright one's.
 void StandUpright(StillFacts& facts);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/media/exif_tiff_facts.h"
 #include "platform/media/still_header_reader.h"
@@ -27,6 +29,22 @@ bool EndsWithTga(std::string_view name) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+// "1, 2, 4 or 8": the values that a field takes.
+std::string Listed(const std::vector<std::uint32_t>& values) {
+    std::string listed;
+    std::size_t index = 0;
+    for (const std::uint32_t value : values) {
+        if (index > 0) listed += index + 1 == values.size() ? " or " : ", ";
+        listed += std::to_string(value);
+        ++index;
+    }
+    return listed;
+}
+
+bool OneOf(std::uint32_t value, const std::vector<std::uint32_t>& values) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
 // Device-independent bitmap: the file header (14 bytes), then an info header whose size tells its kind.
 std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
     constexpr std::uint32_t kCoreHeaderBytes = 12;
@@ -37,16 +55,35 @@ std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
     if (!header) return std::nullopt;
     StillFacts facts{StillFormat::Bmp};
     if (*header == kCoreHeaderBytes) {
-        const auto width = reader.Little(18, 2), height = reader.Little(20, 2), bits = reader.Little(24, 2);
-        if (!width || !height || !bits) return std::nullopt;
+        const auto width = reader.Little(18, 2), height = reader.Little(20, 2), planes = reader.Little(22, 2),
+                   bits = reader.Little(24, 2);
+        if (!width || !height || !planes || !bits) return std::nullopt;
         facts.width = std::int32_t(*width);
         facts.height = std::int32_t(*height);
         facts.depth = std::int32_t(*bits);
+        if (*planes != 1)
+            facts.fault = Fault(std::to_string(*planes) + " planes", "bcPlanes", "a bitmap has 1");
+        else if (!OneOf(*bits, {1, 4, 8, 24}))
+            facts.fault = Fault(std::to_string(*bits) + " bits a pixel", "bcBitCount",
+                                "a bitmap of this header has " + Listed({1, 4, 8, 24}));
         return facts;
     }
-    const auto width = reader.Little(18, 4), height = reader.Little(22, 4), bits = reader.Little(28, 2);
+    const auto width = reader.Little(18, 4), height = reader.Little(22, 4), planes = reader.Little(26, 2),
+               bits = reader.Little(28, 2);
     const auto compression = reader.Little(30, 4);
-    if (!width || !height || !bits || !compression) return std::nullopt;
+    if (!width || !height || !planes || !bits || !compression) return std::nullopt;
+    // The compressions run from none (0) to bit fields with alpha (6); those of JPEG (4) and PNG (5) leave
+    // the bits a pixel to the picture they hold.
+    constexpr std::uint32_t kLastCompression = 6;
+    if (*planes != 1) {
+        facts.fault = Fault(std::to_string(*planes) + " planes", "biPlanes", "a bitmap has 1");
+    } else if (*compression > kLastCompression) {
+        facts.fault = Fault("compression " + std::to_string(*compression), "biCompression",
+                            "a bitmap is compressed as 0 to " + std::to_string(kLastCompression));
+    } else if (!OneOf(*bits, {0, 1, 4, 8, 16, 24, 32})) {
+        facts.fault = Fault(std::to_string(*bits) + " bits a pixel", "biBitCount",
+                            "a bitmap has " + Listed({0, 1, 4, 8, 16, 24, 32}));
+    }
     facts.width = std::int32_t(*width);
     // A negative height marks rows stored top first.
     facts.height = std::abs(std::int32_t(*height));
@@ -63,8 +100,30 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
     enum ColourType : std::uint32_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
     const auto width = reader.Big(16, 4), height = reader.Big(20, 4);
     const auto bit_depth = reader.Big(24, 1), colour = reader.Big(25, 1);
-    if (!width || !height || !bit_depth || !colour) return std::nullopt;
+    const auto compression = reader.Big(26, 1), filter = reader.Big(27, 1), interlace = reader.Big(28, 1);
+    if (!width || !height || !bit_depth || !colour || !compression || !filter || !interlace)
+        return std::nullopt;
     StillFacts facts{StillFormat::Png, std::int32_t(*width), std::int32_t(*height)};
+    const auto fault = [&](std::string_view field, std::uint32_t value, const std::string& taken) {
+        facts.fault = Fault(std::string(field) + " " + std::to_string(value), field, taken);
+        return facts;
+    };
+    const std::vector<std::uint32_t> defined = [&]() -> std::vector<std::uint32_t> {
+        switch (*colour) {
+            case kGrey: return {1, 2, 4, 8, 16};
+            case kPalette: return {1, 2, 4, 8};
+            default: return {8, 16};
+        }
+    }();
+    if (!OneOf(*colour, {kGrey, kRgb, kPalette, kGreyAlpha, kRgba}))
+        return fault("colour type", *colour, "a PNG has " + Listed({0, 2, 3, 4, 6}));
+    if (!OneOf(*bit_depth, defined)) {
+        return fault("bit depth", *bit_depth,
+                     "a PNG of colour type " + std::to_string(*colour) + " has " + Listed(defined));
+    }
+    if (*compression != 0) return fault("compression method", *compression, "a PNG has 0");
+    if (*filter != 0) return fault("filter method", *filter, "a PNG has 0");
+    if (*interlace > 1) return fault("interlace method", *interlace, "a PNG has 0 or 1");
     const auto bits = std::int32_t(*bit_depth);
     switch (*colour) {
         case kGrey: facts.depth = bits; break;

@@ -207,6 +207,8 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
         if (!known) facts = DecodedFacts(input);
         if (!facts) return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
     }
+    if (!facts->fault.empty())
+        return {MediaStatus::InvalidData, std::nullopt, facts->width, facts->height, facts->fault};
     if (facts->width <= 0 || facts->height <= 0 || facts->depth <= 0)
         return {MediaStatus::InvalidData, std::nullopt, facts->width, facts->height};
     if (facts->width > kLargestSide || facts->height > kLargestSide ||

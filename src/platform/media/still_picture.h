@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct StillFacts {
     bool alpha = false;
     /// Of the stored picture, from a JPEG's EXIF or a TIFF's own tag; upright where the file says nothing.
     Orientation orientation = Orientation::Upright;
+    /// Where a header field holds a value that its format does not define: the field, its value and the
+    /// values taken, in words; the picture is then refused as damaged.
+    std::string fault;
 };
 
 /// The most pixels of any picture that a reader makes from what a file's header declares: twice a large
@@ -101,6 +105,9 @@ struct StillPicture::Opened {
     /// `InvalidData` for a header that declares no pixels or no bits for them.
     std::int32_t width = 0;
     std::int32_t height = 0;
+    /// When the status is `InvalidData` for a header field of a value that its format does not define,
+    /// what the header gives and what is taken.
+    std::string fault;
 };
 
 }  // namespace platform::media
