@@ -15,7 +15,7 @@ namespace test {
 namespace fs = std::filesystem;
 
 std::string CachedMedia(const std::string& name, const std::string& arguments) {
-    const fs::path folder = BuildPath("media/" + std::to_string(std::hash<std::string>{}(arguments)));
+    const fs::path folder = MediaPath(std::to_string(std::hash<std::string>{}(arguments)));
     const fs::path path = folder / fs::path(name).filename();
     if (!fs::exists(path)) {
         // Tests run side by side, so the file gets its name only when it is complete.
