@@ -58,43 +58,24 @@ void CheckVideoOfTitle(const ConstAVTreeRef& chain) {
 
 /// Each stream of a track is read from the session that its reference names.
 void CheckStreamsOfTracks(const ConstAVTreeRef& chain) {
-    const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup(kTrackStreams)) : nullptr;
-        for (std::size_t entry = 0; streams && entry < streams->Size(); ++entry) {
-            const AVTree* const stream = SubtreeOf(streams->At(entry));
-            if (!stream) continue;
-            const AVTree* const reference = SubtreeOf(stream->Lookup(kStreamReference));
-            // A reference of another kind than a text is refused for that, with the stream's other fields.
-            const ConstAVTreeRef session = reference ? reference->Lookup(kSessionField) : ConstAVTreeRef();
-            if (reference && session.ExistingNode() && session.GetType() != AVTreeNode::Type::String)
-                continue;
-            if (reference && HoldsName(*reference, kSessionField)) continue;
-            Refuse((reference ? WhereIn(*reference, kSessionField) : WhereIn(*stream, kStreamReference)) +
-                   ": a stream of a track names no session that holds it");
-        }
-    }
+    ForEachTrackStream(chain, [](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        // A reference of another kind than a text is refused for that, with the stream's other fields.
+        const ConstAVTreeRef session = reference ? reference->Lookup(kSessionField) : ConstAVTreeRef();
+        if (reference && session.ExistingNode() && session.GetType() != AVTreeNode::Type::String) return;
+        if (reference && HoldsName(*reference, kSessionField)) return;
+        Refuse((reference ? WhereIn(*reference, kSessionField) : WhereIn(at.stream, kStreamReference)) +
+               ": a stream of a track names no session that holds it");
+    });
 }
 
 /// The sessions that the tracks of the program chains play streams of.
-std::set<std::string, std::less<>> SessionsPlayed(const AVTreeArray* chains) {
+std::set<std::string, std::less<>> SessionsPlayed(const AVTree& root) {
     std::set<std::string, std::less<>> played;
-    for (std::size_t index = 0; chains && index < chains->Size(); ++index) {
-        const AVTree* const chain = SubtreeOf(chains->At(index));
-        const AVTreeArray* const tracks = chain ? ArrayOf(chain->Lookup(kTracks)) : nullptr;
-        for (std::size_t track = 0; tracks && track < tracks->Size(); ++track) {
-            const AVTree* const tree = SubtreeOf(tracks->At(track));
-            const AVTreeArray* const streams = tree ? ArrayOf(tree->Lookup(kTrackStreams)) : nullptr;
-            for (std::size_t entry = 0; streams && entry < streams->Size(); ++entry) {
-                const AVTree* const stream = SubtreeOf(streams->At(entry));
-                const AVTree* const reference =
-                    stream ? SubtreeOf(stream->Lookup(kStreamReference)) : nullptr;
-                if (reference) played.insert(StringIn(*reference, kSessionField));
-            }
-        }
-    }
+    ForEachTrackStream(root, [&played](const TrackStream& at) {
+        if (const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference)))
+            played.insert(StringIn(*reference, kSessionField));
+    });
     return played;
 }
 
@@ -183,7 +164,7 @@ void RequireWholeParts(const AVTree& root) {
     ForEachPart(root, Deduva::ZREditorBase::Schema().Class(), CheckKindsOfFields);
     const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) {
-        const std::set<std::string, std::less<>> played = SessionsPlayed(chains);
+        const std::set<std::string, std::less<>> played = SessionsPlayed(root);
         for (std::size_t index = 0; index < sessions->Size(); ++index)
             CheckSession(sessions->At(index), played);
     }

@@ -83,23 +83,15 @@ void CheckRate(const AVTree& root, const AVTree& info, Stream::eStreamClassType 
 
 /// The sound that a DVD's title or menu plays, against the stream of its session that it plays.
 void CheckSound(const AVTree& root, const ConstAVTreeRef& chain) {
-    const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup(kTrackStreams)) : nullptr;
-        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
-            const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup(kStreamReference)) : nullptr;
-            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
-            const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
-            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-            const std::string owner = "stream " + streams->At(at).Name() + " of track " +
-                                      tracks->At(index).Name() + " of " + DescribeChain(chain);
-            CheckCoding(*stream, *reference, *info, ClassOf(*type), owner);
-            CheckRate(root, *info, ClassOf(*type), owner);
-        }
-    }
+    ForEachTrackStream(chain, [&root](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return;
+        const std::string owner = DescribeTrackStream(at);
+        CheckCoding(at.stream, *reference, *info, ClassOf(*type), owner);
+        CheckRate(root, *info, ClassOf(*type), owner);
+    });
 }
 
 }  // namespace

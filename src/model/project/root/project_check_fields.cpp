@@ -152,6 +152,31 @@ void CheckFields(const AVTree& part, const EditorKind& kind) {
 
 }  // namespace
 
+std::string DescribeTrackStream(const TrackStream& at) {
+    return "stream " + at.entry.Name() + " of track " + at.track.Name() + " of " + DescribeChain(at.chain);
+}
+
+void ForEachTrackStream(const ConstAVTreeRef& chain, const std::function<void(const TrackStream&)>& visit) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
+    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
+        const ConstAVTreeRef track = tracks->At(index);
+        const AVTree* const holder = SubtreeOf(track);
+        const AVTreeArray* const streams = holder ? ArrayOf(holder->Lookup(kTrackStreams)) : nullptr;
+        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
+            const ConstAVTreeRef entry = streams->At(at);
+            if (const AVTree* const stream = SubtreeOf(entry))
+                visit(TrackStream{chain, track, entry, *stream});
+        }
+    }
+}
+
+void ForEachTrackStream(const AVTree& root, const std::function<void(const TrackStream&)>& visit) {
+    const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
+    for (std::size_t index = 0; chains && index < chains->Size(); ++index)
+        ForEachTrackStream(chains->At(index), visit);
+}
+
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit) {
     if (of.kind && node.IsTree()) {

@@ -30,7 +30,6 @@
 namespace project_check {
 namespace {
 
-constexpr char kSegmentReference[] = "streamRef";
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
 
@@ -76,7 +75,7 @@ Sessions SessionsOf(const AVTree& root) {
 /// names no session is unset.
 void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {
     // A stream of a track is checked with its track, in the track's words, where it gives a number.
-    if (reference.Name() == kSegmentReference && reference.Lookup(kStreamNumberField).ExistingNode()) return;
+    if (reference.Name() == kStreamReference && reference.Lookup(kStreamNumberField).ExistingNode()) return;
     const std::string session = StringIn(reference, kSessionField);
     if (session.empty()) return;
     if (!sessions.names.contains(session)) {
@@ -136,30 +135,23 @@ void CheckButtons(const AVTree& highlight) {
 /// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
 void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks =
-        tree && StringIn(*tree, kDomainField) == kTitlesDomain ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup(kTrackStreams)) : nullptr;
-        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
-            const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup(kSegmentReference)) : nullptr;
-            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
-            const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
-            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
-                Stream::StreamFamily(static_cast<Stream::eStreamClassType>(
-                    static_cast<std::uint32_t>(*type))) != Stream::eStreamClassVideo)
-                continue;
-            const std::optional<double> lasts = NumberIn(info->Lookup(kDuration));
-            const std::optional<double> plays = NumberIn(stream->Lookup(kPlayTimeField));
-            const double from = NumberIn(stream->Lookup("esRelativeStart")).value_or(0);
-            if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) continue;
-            Refuse("stream " + streams->At(at).Name() + " of track " + tracks->At(index).Name() + " of " +
-                   DescribeChain(chain) + " plays for " + NumberText(*plays) + " seconds from " +
-                   NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
-                   kPlayTimeField + ")");
-        }
-    }
+    if (!tree || StringIn(*tree, kDomainField) != kTitlesDomain) return;
+    ForEachTrackStream(chain, [&root](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
+            Stream::StreamFamily(static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type))) !=
+                Stream::eStreamClassVideo)
+            return;
+        const std::optional<double> lasts = NumberIn(info->Lookup(kDuration));
+        const std::optional<double> plays = NumberIn(at.stream.Lookup(kPlayTimeField));
+        const double from = NumberIn(at.stream.Lookup("esRelativeStart")).value_or(0);
+        if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) return;
+        Refuse(DescribeTrackStream(at) + " plays for " + NumberText(*plays) + " seconds from " +
+               NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
+               kPlayTimeField + ")");
+    });
 }
 
 }  // namespace

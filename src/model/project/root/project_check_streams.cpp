@@ -145,31 +145,19 @@ bool IsVideoCDOverlay(double type) {
 /// The subpictures of a DVD's tracks are packed by their parameters, which an overlay of a Video CD has not.
 void CheckOverlays(const AVTree& root, const AVTree& sessions) {
     if (!IsDVDProject(root)) return;
-    const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
-    for (std::size_t chain = 0; chains && chain < chains->Size(); ++chain) {
-        const AVTree* const tree = SubtreeOf(chains->At(chain));
-        const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
-        for (std::size_t track = 0; tracks && track < tracks->Size(); ++track) {
-            const AVTree* const holder = SubtreeOf(tracks->At(track));
-            const AVTreeArray* const segments = holder ? ArrayOf(holder->Lookup(kTrackStreams)) : nullptr;
-            for (std::size_t index = 0; segments && index < segments->Size(); ++index) {
-                const AVTree* const segment = SubtreeOf(segments->At(index));
-                const AVTree* const reference =
-                    segment ? SubtreeOf(segment->Lookup(kStreamReference)) : nullptr;
-                const std::optional<double> number =
-                    reference ? NumberIn(reference->Lookup(kStreamNumberField)) : std::nullopt;
-                if (!number) continue;
-                const std::string session = StringIn(*reference, kSessionField);
-                const std::optional<SessionStream> stream = FindStream(sessions, session, *number);
-                if (!stream || !IsVideoCDOverlay(stream->type)) continue;
-                Refuse("stream " + segments->At(index).Name() + " of track " + tracks->At(track).Name() +
-                       " of " + DescribeChain(chains->At(chain)) + " is the stream " + NumberText(*number) +
-                       " of the session " + session + ", an overlay of a Super Video CD of the type " +
-                       NumberText(stream->type) + ", which a DVD does not carry (field " +
-                       FieldPathOf(*stream->info) + "/StreamClassType)");
-            }
-        }
-    }
+    ForEachTrackStream(root, [&sessions](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const std::optional<double> number =
+            reference ? NumberIn(reference->Lookup(kStreamNumberField)) : std::nullopt;
+        if (!number) return;
+        const std::string session = StringIn(*reference, kSessionField);
+        const std::optional<SessionStream> stream = FindStream(sessions, session, *number);
+        if (!stream || !IsVideoCDOverlay(stream->type)) return;
+        Refuse(DescribeTrackStream(at) + " is the stream " + NumberText(*number) + " of the session " +
+               session + ", an overlay of a Super Video CD of the type " + NumberText(stream->type) +
+               ", which a DVD does not carry (field " + FieldPathOf(*stream->info) + "/" + kStreamClass +
+               ")");
+    });
 }
 
 /// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's

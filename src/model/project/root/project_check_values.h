@@ -133,6 +133,24 @@ inline std::string WhereIn(const AVTree& part, const char* key) {
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit);
 
+/// A stream of a track of a program chain, as the file holds them: the entries by whose keys `dump` names the
+/// chain, the track and the stream, and the stream's fields.
+struct TrackStream {
+    const ConstAVTreeRef& chain;
+    const ConstAVTreeRef& track;
+    const ConstAVTreeRef& entry;
+    const AVTree& stream;
+};
+
+/// A stream of a track as a refusal names it: "stream Astrm of track Atrk of program chain Apgc ("Movie 1")".
+std::string DescribeTrackStream(const TrackStream& at);
+
+/// Calls `visit` with each stream that holds fields of each track of `chain`, in the file's order.
+void ForEachTrackStream(const ConstAVTreeRef& chain, const std::function<void(const TrackStream&)>& visit);
+
+/// Calls `visit` with each stream that holds fields of each track of each program chain of the project.
+void ForEachTrackStream(const AVTree& root, const std::function<void(const TrackStream&)>& visit);
+
 inline const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
     return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
 }
