@@ -307,12 +307,6 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     CheckCommands(*tree, chain, names);
 }
 
-/// A field's path as `dump` nests it: "Cache/CacheDirectory".
-std::string FieldPath(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
-}
-
 /// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
 /// streams, such as a menu's pictures, are made anew from the project.
 void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
@@ -332,7 +326,8 @@ void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
             const std::string name = StringIn(*info, kNameField);
             Refuse("part " + std::to_string(index + 1) + " of the stream " +
                    (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
-                   session + " names no file that holds it (field " + FieldPath(*part) + "/File)");
+                   session + " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile +
+                   ")");
         }
     }
 }
@@ -385,6 +380,62 @@ void CheckUniqueCounts(const AVTree& counters) {
     }
 }
 
+/// The values that the project holds as numbers and references, which decide what the other checks read.
+void RequireValues(const AVTree& root, bool upgraded) {
+    RequireCountsOnDisc(root);
+    if (!upgraded) {
+        RequireValuesInRange(root);
+        RequireFilmsWithinTheirStreams(root);
+        RequireTitlesOfDVD(root);
+    }
+    if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
+    RequireResolvableReferences(root, upgraded);
+    if (!upgraded) RequireSessionVersions(root);
+}
+
+/// The names by which the project's parts find its sessions and program chains, each of which it holds once;
+/// no chains where the project holds none.
+Names NamesOf(const AVTree& root, bool upgraded) {
+    Names names;
+    names.upgraded = upgraded;
+    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
+    names.all_chains = ArrayOf(root.Lookup(kChains));
+    if (!names.all_chains) return names;
+    RequireNames(*names.all_chains, "program chain", "the project");
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+        names.chains.insert(names.all_chains->At(index).Name());
+    return names;
+}
+
+/// Each program chain, and the parts that it and the others refer to by name.
+void RequireChains(const AVTree& root, const Names& names) {
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
+        CheckChain(names.all_chains->At(index), names);
+        RequireDeclaredStreams(root, names.all_chains->At(index));
+    }
+    if (!names.upgraded) RequireWholeParts(root);
+    RequireChainReferences(root);
+    RequireTitlesInOrder(root);
+    RequireMenuCommands(root);
+}
+
+/// The streams that the project makes of its own sessions' parts.
+void RequireOwnStreams(const AVTree& root) {
+    RequireAssembledStreams(root);
+    RequireSubpictureUnits(root);
+    RequireMenuStills(root);
+}
+
+/// The program chain that the disc starts with is one of the project's.
+void RequireFirstPlay(const AVTree& root, const Names& names) {
+    const AVTree* const manager = SubtreeOf(root.Lookup(kManager));
+    const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
+    if (!first_play.empty() && !names.chains.contains(first_play)) {
+        Refuse("the disc starts with \"" + first_play + "\", which the project does not hold (field " +
+               std::string(kManager) + "/" + kFirstPlayField + ")");
+    }
+}
+
 }  // namespace
 
 std::string DescribeChain(const ConstAVTreeRef& chain) {
@@ -395,40 +446,12 @@ std::string DescribeChain(const ConstAVTreeRef& chain) {
 }
 
 void RequireSound(const AVTree& root, bool upgraded) {
-    RequireCountsOnDisc(root);
-    if (!upgraded) {
-        RequireValuesInRange(root);
-        RequireFilmsWithinTheirStreams(root);
-        RequireTitlesOfDVD(root);
-    }
-    if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
-    RequireResolvableReferences(root, upgraded);
-    if (!upgraded) RequireSessionVersions(root);
-    Names names;
-    names.upgraded = upgraded;
-    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
-    names.all_chains = ArrayOf(root.Lookup(kChains));
+    RequireValues(root, upgraded);
+    const Names names = NamesOf(root, upgraded);
     if (!names.all_chains) return;
-    RequireNames(*names.all_chains, "program chain", "the project");
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
-        names.chains.insert(names.all_chains->At(index).Name());
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
-        CheckChain(names.all_chains->At(index), names);
-        RequireDeclaredStreams(root, names.all_chains->At(index));
-    }
-    if (!upgraded) RequireWholeParts(root);
-    RequireChainReferences(root);
-    RequireTitlesInOrder(root);
-    RequireMenuCommands(root);
-    RequireAssembledStreams(root);
-    RequireSubpictureUnits(root);
-    RequireMenuStills(root);
-    const AVTree* const manager = SubtreeOf(root.Lookup(kManager));
-    const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
-    if (!first_play.empty() && !names.chains.contains(first_play)) {
-        Refuse("the disc starts with \"" + first_play + "\", which the project does not hold (field VMG/" +
-               kFirstPlayField + ")");
-    }
+    RequireChains(root, names);
+    RequireOwnStreams(root);
+    RequireFirstPlay(root, names);
 }
 
 }  // namespace project_check
