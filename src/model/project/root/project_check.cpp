@@ -30,6 +30,7 @@ using Stream::eStreamClassType;
 constexpr char kMainDestinationField[] = "mainDestination";
 constexpr char kSubDestinationField[] = "subDestination";
 constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
+constexpr char kEntryKindField[] = "bPointType";
 
 /// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
 /// swapped, say.
@@ -239,7 +240,8 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
         RequireKind(*track, kSequenceField, true, owner);
         const std::string kind = StringIn(*track, kTrackTypeField);
         if (!TrackEditor::IsTypeText(kind))
-            Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field trackType)");
+            Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field " +
+                   kTrackTypeField + ")");
         std::size_t of_kind = 0;
         for (std::size_t other = 0; other < tracks.Size(); ++other) {
             const AVTree* const tree = SubtreeOf(tracks.At(other));
@@ -265,17 +267,19 @@ void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain,
         const AVTree* const entry_point = SubtreeOf(entry_points.At(index));
         if (!entry_point) continue;
         const bool begins_program =
-            EntryPointEditor::TypeOfText(StringIn(*entry_point, "bPointType")) == EPType::ProgramEntry;
+            EntryPointEditor::TypeOfText(StringIn(*entry_point, kEntryKindField)) == EPType::ProgramEntry;
         const std::string owner =
             "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
         if (!begins_program && !in_program) {
             Refuse(owner +
                    " begins no program, and none begins before it, so that its pictures would be left "
-                   "off the disc (field bPointType)");
+                   "off the disc (field " +
+                   kEntryKindField + ")");
         }
         const ConstAVTreeRef chapter = entry_point->Lookup("isPTT");
         if (is_title && !begins_program && chapter.ExistingNode() && NumberIn(chapter).value_or(0) != 0)
-            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field bPointType)");
+            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field " +
+                   kEntryKindField + ")");
         in_program = in_program || begins_program;
     }
 }
@@ -288,18 +292,18 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     if (domain.ExistingNode() && domain.GetType() == AVTreeNode::Type::String &&
         !PGCEditor::IsDomainText(domain.GetString())) {
         Refuse(DescribeChain(chain) + " lies in the domain \"" + domain.GetString() +
-               "\", which a disc does not have (field domain)");
+               "\", which a disc does not have (field " + kDomainField + ")");
     }
     if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
         RequireNames(*entry_points, "entry point", DescribeChain(chain));
         for (std::size_t index = 0; index < entry_points->Size(); ++index) {
             const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
-            const ConstAVTreeRef type = entry_point ? entry_point->Lookup("bPointType") : ConstAVTreeRef();
+            const ConstAVTreeRef type = entry_point ? entry_point->Lookup(kEntryKindField) : ConstAVTreeRef();
             if (type.ExistingNode() && type.GetType() == AVTreeNode::Type::String &&
                 !EntryPointEditor::IsTypeText(type.GetString()))
                 Refuse("entry point " + entry_points->At(index).Name() + " of " + DescribeChain(chain) +
-                       " is of the kind \"" + type.GetString() +
-                       "\", which a disc does not have (field bPointType)");
+                       " is of the kind \"" + type.GetString() + "\", which a disc does not have (field " +
+                       kEntryKindField + ")");
         }
         CheckPrograms(*entry_points, chain, StringIn(*tree, kDomainField) == kTitlesDomain);
     }

@@ -49,11 +49,10 @@ void CheckVideoOfTitle(const ConstAVTreeRef& chain) {
         video_track = tracks->At(index).Name();
     }
     if (video_track.empty())
-        Refuse(DescribeChain(chain) +
-               ", field track: a title's program chain has no video track, which every "
-               "title plays");
-    Refuse(DescribeChain(chain) + ", field track/" + video_track +
-           "/Stream: the video track of a title's program chain holds no stream of pictures to play");
+        Refuse(DescribeChain(chain) + ", field " + kTracks +
+               ": a title's program chain has no video track, which every title plays");
+    Refuse(DescribeChain(chain) + ", field " + kTracks + "/" + video_track + "/" + kTrackStreams +
+           ": the video track of a title's program chain holds no stream of pictures to play");
 }
 
 /// Each stream of a track is read from the session that its reference names.

@@ -58,8 +58,8 @@ void CheckCoding(const AVTree& stream, const AVTree& reference, const AVTree& in
     Refuse(owner + " is of the type " + NumberText(*own) + ", yet is the stream " +
            NumberText(NumberIn(reference.Lookup(kStreamNumberField)).value_or(0)) + " of the session " +
            StringIn(reference, kSessionField) + ", sound of another coding, of the type " +
-           NumberText(static_cast<double>(session_type)) + " (fields streamClassType and " +
-           FieldPathOf(info) + "/StreamClassType)");
+           NumberText(static_cast<double>(session_type)) + " (fields " + kStreamClassField + " and " +
+           FieldPathOf(info) + "/" + kStreamClass + ")");
 }
 
 /// A DVD carries MPEG and AC-3 sound at one rate alone; the sound of a Video CD, at that of a CD, would be
@@ -71,11 +71,12 @@ void CheckRate(const AVTree& root, const AVTree& info, Stream::eStreamClassType 
     if ((coding != TrackType::MPA && coding != TrackType::AC3) || !hertz || *hertz == 0 ||
         *hertz == kDVDSamplingRate)
         return;
-    const ConstAVTreeRef kind = root.Find("volInfo/projectType");
+    const std::string field = std::string(kVolume) + "/" + kProjectTypeField;
+    const ConstAVTreeRef kind = root.Find(field);
     const char* const given = !kind.ExistingNode() ? ", as it gives none"
                               : NumberIn(kind)     ? ""
                                                    : ", as it gives no number";
-    Refuse("field volInfo/projectType: the project makes a disc of the kind 0 (a DVD)" + std::string(given) +
+    Refuse("field " + field + ": the project makes a disc of the kind 0 (a DVD)" + std::string(given) +
            ", yet " + owner + " is MPEG or AC-3 sound at " + NumberText(*hertz) +
            " Hz, which a DVD carries at " + NumberText(kDVDSamplingRate) + " Hz alone (field " +
            FieldPathOf(info) + "/" + kSampleRateField + ")");

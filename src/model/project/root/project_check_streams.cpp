@@ -216,7 +216,8 @@ std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& c
     if (domain == kManagerMenusDomain) {
         const AVTree* const manager = SubtreeOf(root.Lookup(kManager));
         return DomainStreams{manager ? SubtreeOf(manager->Lookup("MenuStreamAttributes")) : nullptr,
-                             "the video manager's menus have", "VMG/MenuStreamAttributes"};
+                             "the video manager's menus have",
+                             std::string(kManager) + "/MenuStreamAttributes"};
     }
     if (domain != kTitlesDomain && domain != kTitleMenusDomain) return std::nullopt;
     const std::string name = StringIn(chain, kTitleSetField);

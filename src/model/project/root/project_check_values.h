@@ -110,6 +110,8 @@ inline constexpr char kSubpictureTracks[] = "SPUTracks";
 inline constexpr char kSequences[] = "SP_DCMetaCmds";
 /// The lines of a subpicture's pixels.
 inline constexpr char kPictureHeight[] = "PXD_Height";
+/// The project's facts of its disc.
+inline constexpr char kVolume[] = "volInfo";
 /// The kind of disc that the project makes.
 inline constexpr char kProjectTypeField[] = "projectType";
 
@@ -221,7 +223,7 @@ const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference);
 
 /// Whether the project makes a DVD, which its file says by giving no other kind of disc.
 inline bool IsDVDProject(const AVTree& root) {
-    const ConstAVTreeRef volume = root.Lookup("volInfo");
+    const ConstAVTreeRef volume = root.Lookup(kVolume);
     if (!volume.IsTree() || !volume.ExistingNode()) return true;
     return NumberIn(volume.AsTree().Lookup(kProjectTypeField)).value_or(0) == 0;
 }
