@@ -6,6 +6,7 @@
 
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/refused_by_every_reader.h"
 #include "core/errors/throw_if_error.h"
 #include "core/errors/trace.h"
 #include "core/media/start_code.h"
@@ -47,28 +48,32 @@ constexpr SupportedRate kSupportedRates[] = {
     {60, FrameRateFamily::Fps30, TC_30_NDF, TC_30_DF},
 };
 
-[[noreturn]] void ThrowSaying(std::int32_t code, const std::string& detail) {
+QK_X Saying(std::int32_t code, const std::string& detail) {
     QK_X error(ErrorFamily::DVD, code);
     error.SetAdditionalEnglishText(detail);
-    throw error;
+    return error;
 }
 
+[[noreturn]] void ThrowSaying(std::int32_t code, const std::string& detail) { throw Saying(code, detail); }
+
 /// A reserved code in the sequence header gives the pictures no rate or no chroma, which no reader should
-/// guess.
+/// guess: every reader refuses it alike.
 void ThrowIfReserved(const SequenceHeaderInfo& sequence) {
     constexpr std::uint32_t kLastFrameRateCode = 8;
     constexpr std::uint8_t kReservedChroma = 0;
     const std::uint32_t rate = sequence.frame_rate_code;
     if (rate == 0 || rate > kLastFrameRateCode) {
-        ThrowSaying(mpeg_status::kUnsupportedFrameRate,
-                    "its sequence header gives the reserved code " + std::to_string(rate) +
-                        " (field frame_rate_code), where a frame rate is coded 1 to " +
-                        std::to_string(kLastFrameRateCode));
+        throw RefusedByEveryReader(Saying(mpeg_status::kUnsupportedFrameRate,
+                                          "its sequence header gives the reserved code " +
+                                              std::to_string(rate) +
+                                              " (field frame_rate_code), where a frame rate is coded 1 to " +
+                                              std::to_string(kLastFrameRateCode)));
     }
     if (sequence.extension.chroma_format == kReservedChroma) {
-        ThrowSaying(mpeg_status::kBadData,
-                    "its sequence extension gives the reserved code 0 (field chroma_format), where chroma is "
-                    "coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)");
+        throw RefusedByEveryReader(
+            Saying(mpeg_status::kBadData,
+                   "its sequence extension gives the reserved code 0 (field chroma_format), "
+                   "where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)"));
     }
 }
 

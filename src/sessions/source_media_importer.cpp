@@ -11,6 +11,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
+#include "core/errors/refused_by_every_reader.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/wav_messages.h"
 #include "core/media/start_code.h"
@@ -225,19 +226,6 @@ void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     }
 }
 
-/// A header value that no reader takes: the channels of a WAV where no sound of that many is mixed down
-/// (else the detail is the file's name), a WAV's rate beyond any sound's, and a reserved code of an MPEG
-/// video sequence, whose pictures a decoder would give a rate or chroma at random.
-bool IsFinal(const QK_X& error) {
-    const auto names = [&](std::string_view field) {
-        return error.GetAdditionalEnglishText().find(field) != std::string::npos;
-    };
-    if (error.Is(msg::kWavChannels)) return names("(field nChannels)");
-    if (error.Is(msg::kWavSampleRate)) return names("(field nSamplesPerSec)");
-    return (error.GetValue() == mpeg_status::kUnsupportedFrameRate && names("(field frame_rate_code)")) ||
-           (error.GetValue() == mpeg_status::kBadData && names("(field chroma_format)"));
-}
-
 /// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
 /// tried.
 template <class Read>
@@ -249,7 +237,9 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
-        if (IsFinal(error)) throw;
+        // A header value that no reader takes, such as the channels of a WAV where no sound of that many is
+        // mixed down, or a reserved code of an MPEG video sequence, is refused whichever reader is tried.
+        if (dynamic_cast<const RefusedByEveryReader*>(&error)) throw;
         Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/errors/refused_by_every_reader.h"
 #include "core/errors/wav_messages.h"
 #include "core/util/byte_order.h"
 #include "mpegparse/audio/lpcm_rt_stream.h"
@@ -75,20 +76,36 @@ TEST(WAV, RefusesWhatItCannotTake) {
     const Bytes data = Chunk("data", Bytes(8));
     Bytes cut = Wave({kStereo16, data});
     cut.pop_back();
-    const std::pair<Bytes, std::int32_t> cases[] = {
+    // A header value that no reader takes, where another reader may take the others.
+    struct Refused {
+        Bytes wave;
+        std::int32_t code;
+        bool by_every_reader = false;
+    };
+    const Refused cases[] = {
         {Wave({data}), audio_status::kMalformedWav},
         {Wave({kStereo16}), audio_status::kMalformedWav},
         {Wave({Format("0100 0200"), data}), audio_status::kMalformedWav},
         {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav},
         {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
         {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},
+        {Wave({Format("0100 0900 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code, true},
+        {Wave({Format("0100 0000 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code, true},
         {Wave({Format("0100 0200 22560000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
-        {Wave({Format("0100 0200 FFFFFFFF 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
-        {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
+        {Wave({Format("0100 0200 FFFFFFFF 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
+        {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
         {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code},
         {cut, audio_status::kWavSizeBeyondFile},
     };
-    for (const auto& refused : cases) EXPECT_QK_X(SamplesOf(refused.first), refused.second);
+    for (const Refused& refused : cases) {
+        EXPECT_QK_X(SamplesOf(refused.wave), refused.code);
+        try {
+            SamplesOf(refused.wave);
+        } catch (const QK_X& error) {
+            EXPECT_EQ(dynamic_cast<const RefusedByEveryReader*>(&error) != nullptr, refused.by_every_reader)
+                << error.GetAdditionalEnglishText();
+        }
+    }
 }
 
 TEST(AIFF, GivesTheSameSamplesAsWAV) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors/qk_x.h"
+#include "core/errors/refused_by_every_reader.h"
 #include "core/errors/wav_messages.h"
 #include "core/media/audio_formats.h"
 #include "core/util/byte_order.h"
@@ -93,19 +94,21 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
         // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
         if (channels == 0 || channels > lpcm::kMostChannels) {
-            QK_X::Throw(msg::kWavChannels, "its header gives " + std::to_string(channels) +
-                                               " channels (field nChannels), where sound that is mixed down "
-                                               "may have " +
-                                               std::to_string(lpcm::kMostChannels) + " at most");
+            throw RefusedByEveryReader(
+                QK_X(msg::kWavChannels, "its header gives " + std::to_string(channels) +
+                                            " channels (field nChannels), where sound that is "
+                                            "mixed down may have " +
+                                            std::to_string(lpcm::kMostChannels) + " at most"));
         }
         QK_X::Throw(msg::kWavChannels);
     }
     if (rate < kLowestSoundRate || rate > kHighestSoundRate) {
         // No reader converts such a rate, where another one is converted to the disc's.
-        QK_X::Throw(msg::kWavSampleRate, "its header gives a rate of " + std::to_string(rate) +
-                                             " Hz (field nSamplesPerSec), where sound is converted from " +
-                                             std::to_string(kLowestSoundRate) + " to " +
-                                             std::to_string(kHighestSoundRate) + " Hz");
+        throw RefusedByEveryReader(
+            QK_X(msg::kWavSampleRate, "its header gives a rate of " + std::to_string(rate) +
+                                          " Hz (field nSamplesPerSec), where sound is converted from " +
+                                          std::to_string(kLowestSoundRate) + " to " +
+                                          std::to_string(kHighestSoundRate) + " Hz"));
     }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {

@@ -27,15 +27,10 @@ namespace {
 using Stream::eStreamClassType;
 
 // The keys of the project's text that the check reads.
-constexpr char kChains[] = "PGC";
-constexpr char kOperationField[] = "specificCommand";
 constexpr char kMainDestinationField[] = "mainDestination";
 constexpr char kSubDestinationField[] = "subDestination";
-constexpr char kStreamClassField[] = "streamClassType";
-constexpr char kSessionField[] = "SFRef";
-constexpr char kStreamNumberField[] = "StreamID";
-constexpr char kSessionVersionField[] = "CurrentVersion";
 constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
+constexpr char kEntryKindField[] = "bPointType";
 
 /// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
 /// swapped, say.
@@ -84,10 +79,11 @@ public:
         : components_(components), chain_(chain), names_(names) {}
 
     void Run() const {
-        for (const char* key : {"commandType", kOperationField}) RequireKind(components_, key, true, Owner());
+        for (const char* key : {kCommandTypeField, kOperationField})
+            RequireKind(components_, key, true, Owner());
         for (const char* key : {kMainDestinationField, kSubDestinationField})
             RequireKind(components_, key, false, Owner());
-        const std::optional<double> type = NumberIn(components_.Lookup("commandType"));
+        const std::optional<double> type = NumberIn(components_.Lookup(kCommandTypeField));
         const ConstAVTreeRef operation = components_.Lookup(kOperationField);
         const std::optional<double> code = NumberIn(operation);
         if (!type || !code) return;
@@ -160,7 +156,7 @@ void CheckCommands(const AVTreeMultiNode& node, const ConstAVTreeRef& chain, con
     for (std::size_t index = 0; index < node.Size(); ++index) {
         const ConstAVTreeRef child = node.At(index);
         if (!child.IsMultiNode() || !child.ExistingNode()) continue;
-        if (child.IsTree() && child.Name() == "components") {
+        if (child.IsTree() && child.Name() == kCommandComponents) {
             CommandCheck(child.AsTree(), chain, names).Run();
         } else {
             CheckCommands(child.AsMultiNode(), chain, names);
@@ -199,7 +195,7 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
             Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
                    kStreamClassField + ")");
         }
-        const AVTree* const reference = SubtreeOf(stream->Lookup("streamRef"));
+        const AVTree* const reference = SubtreeOf(stream->Lookup(kStreamReference));
         if (reference) {
             RequireKind(*reference, kSessionField, false, owner);
             RequireKind(*reference, kStreamNumberField, true, owner);
@@ -235,20 +231,21 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
 
 /// A track's number among those of its kind is the stream that it is on the disc, counted from 1.
 void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const Names& names) {
-    RequireNames(tracks, "track", DescribeChain(chain));
+    RequireNames(tracks, kTracks, DescribeChain(chain));
     for (std::size_t index = 0; index < tracks.Size(); ++index) {
         const AVTree* const track = SubtreeOf(tracks.At(index));
         if (!track) continue;
         const std::string owner = "track " + tracks.At(index).Name() + " of " + DescribeChain(chain);
-        RequireKind(*track, "trackType", false, owner);
+        RequireKind(*track, kTrackTypeField, false, owner);
         RequireKind(*track, kSequenceField, true, owner);
-        const std::string kind = StringIn(*track, "trackType");
+        const std::string kind = StringIn(*track, kTrackTypeField);
         if (!TrackEditor::IsTypeText(kind))
-            Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field trackType)");
+            Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field " +
+                   kTrackTypeField + ")");
         std::size_t of_kind = 0;
         for (std::size_t other = 0; other < tracks.Size(); ++other) {
             const AVTree* const tree = SubtreeOf(tracks.At(other));
-            if (tree && StringIn(*tree, "trackType") == kind) ++of_kind;
+            if (tree && StringIn(*tree, kTrackTypeField) == kind) ++of_kind;
         }
         const ConstAVTreeRef sequence = track->Lookup(kSequenceField);
         if (const std::optional<double> number = NumberIn(sequence);
@@ -256,7 +253,7 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
             Refuse(owner + " is stream " + NumberText(sequence) + " of its kind, of which it has " +
                    std::to_string(of_kind) + " (field " + kSequenceField + ")");
         }
-        if (const AVTreeArray* const streams = ArrayOf(track->Lookup("Stream")))
+        if (const AVTreeArray* const streams = ArrayOf(track->Lookup(kTrackStreams)))
             CheckStreams(*streams, TrackEditor::TypeOfText(kind), owner, names);
     }
 }
@@ -270,17 +267,19 @@ void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain,
         const AVTree* const entry_point = SubtreeOf(entry_points.At(index));
         if (!entry_point) continue;
         const bool begins_program =
-            EntryPointEditor::TypeOfText(StringIn(*entry_point, "bPointType")) == EPType::ProgramEntry;
+            EntryPointEditor::TypeOfText(StringIn(*entry_point, kEntryKindField)) == EPType::ProgramEntry;
         const std::string owner =
             "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
         if (!begins_program && !in_program) {
             Refuse(owner +
                    " begins no program, and none begins before it, so that its pictures would be left "
-                   "off the disc (field bPointType)");
+                   "off the disc (field " +
+                   kEntryKindField + ")");
         }
         const ConstAVTreeRef chapter = entry_point->Lookup("isPTT");
         if (is_title && !begins_program && chapter.ExistingNode() && NumberIn(chapter).value_or(0) != 0)
-            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field bPointType)");
+            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field " +
+                   kEntryKindField + ")");
         in_program = in_program || begins_program;
     }
 }
@@ -288,34 +287,28 @@ void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain,
 void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     const AVTree* const tree = SubtreeOf(chain);
     if (!tree) return;
-    RequireKind(*tree, "domain", false, DescribeChain(chain));
-    const ConstAVTreeRef domain = tree->Lookup("domain");
+    RequireKind(*tree, kDomainField, false, DescribeChain(chain));
+    const ConstAVTreeRef domain = tree->Lookup(kDomainField);
     if (domain.ExistingNode() && domain.GetType() == AVTreeNode::Type::String &&
         !PGCEditor::IsDomainText(domain.GetString())) {
         Refuse(DescribeChain(chain) + " lies in the domain \"" + domain.GetString() +
-               "\", which a disc does not have (field domain)");
+               "\", which a disc does not have (field " + kDomainField + ")");
     }
     if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
         RequireNames(*entry_points, "entry point", DescribeChain(chain));
         for (std::size_t index = 0; index < entry_points->Size(); ++index) {
             const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
-            const ConstAVTreeRef type = entry_point ? entry_point->Lookup("bPointType") : ConstAVTreeRef();
+            const ConstAVTreeRef type = entry_point ? entry_point->Lookup(kEntryKindField) : ConstAVTreeRef();
             if (type.ExistingNode() && type.GetType() == AVTreeNode::Type::String &&
                 !EntryPointEditor::IsTypeText(type.GetString()))
                 Refuse("entry point " + entry_points->At(index).Name() + " of " + DescribeChain(chain) +
-                       " is of the kind \"" + type.GetString() +
-                       "\", which a disc does not have (field bPointType)");
+                       " is of the kind \"" + type.GetString() + "\", which a disc does not have (field " +
+                       kEntryKindField + ")");
         }
-        CheckPrograms(*entry_points, chain, StringIn(*tree, "domain") == "VTS");
+        CheckPrograms(*entry_points, chain, StringIn(*tree, kDomainField) == kTitlesDomain);
     }
-    if (const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"))) CheckTracks(*tracks, chain, names);
+    if (const AVTreeArray* const tracks = ArrayOf(tree->Lookup(kTracks))) CheckTracks(*tracks, chain, names);
     CheckCommands(*tree, chain, names);
-}
-
-/// A field's path as `dump` nests it: "Cache/CacheDirectory".
-std::string FieldPath(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
 }
 
 /// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
@@ -323,21 +316,22 @@ std::string FieldPath(const AVTree& tree) {
 void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
     for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
         const AVTree* const file = SubtreeOf(streams.At(stream));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
-        const std::optional<double> type = info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
+        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
         if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
         const auto family =
             Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
         if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
-        const AVTreeArray* const parts = ArrayOf(file->Lookup("SystemStreamParts"));
+        const AVTreeArray* const parts = ArrayOf(file->Lookup(kSystemStreamParts));
         for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
             const AVTree* const part = SubtreeOf(parts->At(index));
-            const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
+            const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
             if (!part || (reference && NamesAPath(*reference))) continue;
-            const std::string name = StringIn(*info, "Name");
+            const std::string name = StringIn(*info, kNameField);
             Refuse("part " + std::to_string(index + 1) + " of the stream " +
                    (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
-                   session + " names no file that holds it (field " + FieldPath(*part) + "/File)");
+                   session + " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile +
+                   ")");
         }
     }
 }
@@ -348,25 +342,25 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         const ConstAVTreeRef entry = sessions.At(index);
         names.sessions.insert(entry.Name());
         const AVTree* const tree = SubtreeOf(entry);
-        const AVTree* const session = tree ? SubtreeOf(tree->Lookup("session")) : nullptr;
+        const AVTree* const session = tree ? SubtreeOf(tree->Lookup(kSessionRecord)) : nullptr;
         if (!session) continue;
         const ConstAVTreeRef version = session->Lookup(kSessionVersionField);
         const std::optional<double> number = NumberIn(version);
         // An older session numbers its streams as its own version did, until it is converted.
         const bool is_current = number && *number == Stream::SessionFileEditor::kCurrentVersion;
-        const AVTreeArray* const streams = ArrayOf(session->Lookup("StreamFileArray"));
-        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
-        const std::string path = file ? StringIn(*file, "Path") : "";
+        const AVTreeArray* const streams = ArrayOf(session->Lookup(kStreams));
+        const AVTree* const file = SubtreeOf(session->Lookup(kSessionFile));
+        const std::string path = file ? StringIn(*file, kPathField) : "";
         const std::string described = entry.Name() + (path.empty() ? "" : " (\"" + path + "\")");
         if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::map<double, std::optional<double>>& numbers = names.stream_numbers[entry.Name()];
             for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
                 const AVTree* const file = SubtreeOf(streams->At(stream));
-                const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
                 if (const std::optional<double> number =
-                        info ? NumberIn(info->Lookup("UniqueID")) : std::nullopt)
-                    numbers.emplace(*number, NumberIn(info->Lookup("StreamClassType")));
+                        info ? NumberIn(info->Lookup(kStreamUniqueID)) : std::nullopt)
+                    numbers.emplace(*number, NumberIn(info->Lookup(kStreamClass)));
             }
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
@@ -390,6 +384,62 @@ void CheckUniqueCounts(const AVTree& counters) {
     }
 }
 
+/// The values that the project holds as numbers and references, which decide what the other checks read.
+void RequireValues(const AVTree& root, bool upgraded) {
+    RequireCountsOnDisc(root);
+    if (!upgraded) {
+        RequireValuesInRange(root);
+        RequireFilmsWithinTheirStreams(root);
+        RequireTitlesOfDVD(root);
+    }
+    if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
+    RequireResolvableReferences(root, upgraded);
+    if (!upgraded) RequireSessionVersions(root);
+}
+
+/// The names by which the project's parts find its sessions and program chains, each of which it holds once;
+/// no chains where the project holds none.
+Names NamesOf(const AVTree& root, bool upgraded) {
+    Names names;
+    names.upgraded = upgraded;
+    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
+    names.all_chains = ArrayOf(root.Lookup(kChains));
+    if (!names.all_chains) return names;
+    RequireNames(*names.all_chains, "program chain", "the project");
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+        names.chains.insert(names.all_chains->At(index).Name());
+    return names;
+}
+
+/// Each program chain, and the parts that it and the others refer to by name.
+void RequireChains(const AVTree& root, const Names& names) {
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
+        CheckChain(names.all_chains->At(index), names);
+        RequireDeclaredStreams(root, names.all_chains->At(index));
+    }
+    if (!names.upgraded) RequireWholeParts(root);
+    RequireChainReferences(root);
+    RequireTitlesInOrder(root);
+    RequireMenuCommands(root);
+}
+
+/// The streams that the project makes of its own sessions' parts.
+void RequireOwnStreams(const AVTree& root) {
+    RequireAssembledStreams(root);
+    RequireSubpictureUnits(root);
+    RequireMenuStills(root);
+}
+
+/// The program chain that the disc starts with is one of the project's.
+void RequireFirstPlay(const AVTree& root, const Names& names) {
+    const AVTree* const manager = SubtreeOf(root.Lookup(kManager));
+    const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
+    if (!first_play.empty() && !names.chains.contains(first_play)) {
+        Refuse("the disc starts with \"" + first_play + "\", which the project does not hold (field " +
+               std::string(kManager) + "/" + kFirstPlayField + ")");
+    }
+}
+
 }  // namespace
 
 std::string DescribeChain(const ConstAVTreeRef& chain) {
@@ -400,40 +450,12 @@ std::string DescribeChain(const ConstAVTreeRef& chain) {
 }
 
 void RequireSound(const AVTree& root, bool upgraded) {
-    RequireCountsOnDisc(root);
-    if (!upgraded) {
-        RequireValuesInRange(root);
-        RequireFilmsWithinTheirStreams(root);
-        RequireTitlesOfDVD(root);
-    }
-    if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
-    RequireResolvableReferences(root, upgraded);
-    if (!upgraded) RequireSessionVersions(root);
-    Names names;
-    names.upgraded = upgraded;
-    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
-    names.all_chains = ArrayOf(root.Lookup(kChains));
+    RequireValues(root, upgraded);
+    const Names names = NamesOf(root, upgraded);
     if (!names.all_chains) return;
-    RequireNames(*names.all_chains, "program chain", "the project");
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
-        names.chains.insert(names.all_chains->At(index).Name());
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
-        CheckChain(names.all_chains->At(index), names);
-        RequireDeclaredStreams(root, names.all_chains->At(index));
-    }
-    if (!upgraded) RequireWholeParts(root);
-    RequireChainReferences(root);
-    RequireTitlesInOrder(root);
-    RequireMenuCommands(root);
-    RequireAssembledStreams(root);
-    RequireSubpictureUnits(root);
-    RequireMenuStills(root);
-    const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
-    const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
-    if (!first_play.empty() && !names.chains.contains(first_play)) {
-        Refuse("the disc starts with \"" + first_play + "\", which the project does not hold (field VMG/" +
-               kFirstPlayField + ")");
-    }
+    RequireChains(root, names);
+    RequireOwnStreams(root);
+    RequireFirstPlay(root, names);
 }
 
 }  // namespace project_check

@@ -16,14 +16,7 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kChains[] = "PGC";
-constexpr char kTitleField[] = "ttIDReference";
-constexpr char kSessionRecord[] = "session";
-constexpr char kSessionFile[] = "SessionFileRef";
-constexpr char kSessionPath[] = "Path";
 constexpr char kSource[] = "SourcePath";
-constexpr char kStreamReference[] = "streamRef";
-constexpr char kSessionField[] = "SFRef";
 
 /// A field that holds a text that is not empty.
 bool HoldsName(const AVTree& tree, const char* key) {
@@ -35,8 +28,8 @@ bool HoldsName(const AVTree& tree, const char* key) {
 void CheckTitleOfChain(const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
     // A chain that an older version made may leave its title to be found by the upgrade, without the field.
-    if (!tree || StringIn(*tree, "domain") != "VTS" || !tree->Lookup(kTitleField).ExistingNode() ||
-        HoldsName(*tree, kTitleField))
+    if (!tree || StringIn(*tree, kDomainField) != kTitlesDomain ||
+        !tree->Lookup(kTitleField).ExistingNode() || HoldsName(*tree, kTitleField))
         return;
     Refuse(DescribeChain(chain) + ", field " + kTitleField +
            ": a program chain of a title set's titles names no title that it plays");
@@ -45,63 +38,43 @@ void CheckTitleOfChain(const ConstAVTreeRef& chain) {
 /// A title plays pictures: its program chain has a video track that holds a stream of them.
 void CheckVideoOfTitle(const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
-    if (!tree || StringIn(*tree, "domain") != "VTS") return;
-    const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"));
+    if (!tree || StringIn(*tree, kDomainField) != kTitlesDomain) return;
+    const AVTreeArray* const tracks = ArrayOf(tree->Lookup(kTracks));
     std::string video_track;
     for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
         const AVTree* const track = SubtreeOf(tracks->At(index));
-        if (!track || StringIn(*track, "trackType") != "VIDEO") continue;
-        const AVTreeArray* const streams = ArrayOf(track->Lookup("Stream"));
+        if (!track || StringIn(*track, kTrackTypeField) != "VIDEO") continue;
+        const AVTreeArray* const streams = ArrayOf(track->Lookup(kTrackStreams));
         if (streams && streams->Size() > 0) return;
         video_track = tracks->At(index).Name();
     }
     if (video_track.empty())
-        Refuse(DescribeChain(chain) +
-               ", field track: a title's program chain has no video track, which every "
-               "title plays");
-    Refuse(DescribeChain(chain) + ", field track/" + video_track +
-           "/Stream: the video track of a title's program chain holds no stream of pictures to play");
+        Refuse(DescribeChain(chain) + ", field " + kTracks +
+               ": a title's program chain has no video track, which every title plays");
+    Refuse(DescribeChain(chain) + ", field " + kTracks + "/" + video_track + "/" + kTrackStreams +
+           ": the video track of a title's program chain holds no stream of pictures to play");
 }
 
 /// Each stream of a track is read from the session that its reference names.
 void CheckStreamsOfTracks(const ConstAVTreeRef& chain) {
-    const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
-        for (std::size_t entry = 0; streams && entry < streams->Size(); ++entry) {
-            const AVTree* const stream = SubtreeOf(streams->At(entry));
-            if (!stream) continue;
-            const AVTree* const reference = SubtreeOf(stream->Lookup(kStreamReference));
-            // A reference of another kind than a text is refused for that, with the stream's other fields.
-            const ConstAVTreeRef session = reference ? reference->Lookup(kSessionField) : ConstAVTreeRef();
-            if (reference && session.ExistingNode() && session.GetType() != AVTreeNode::Type::String)
-                continue;
-            if (reference && HoldsName(*reference, kSessionField)) continue;
-            Refuse((reference ? WhereIn(*reference, kSessionField) : WhereIn(*stream, kStreamReference)) +
-                   ": a stream of a track names no session that holds it");
-        }
-    }
+    ForEachTrackStream(chain, [](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        // A reference of another kind than a text is refused for that, with the stream's other fields.
+        const ConstAVTreeRef session = reference ? reference->Lookup(kSessionField) : ConstAVTreeRef();
+        if (reference && session.ExistingNode() && session.GetType() != AVTreeNode::Type::String) return;
+        if (reference && HoldsName(*reference, kSessionField)) return;
+        Refuse((reference ? WhereIn(*reference, kSessionField) : WhereIn(at.stream, kStreamReference)) +
+               ": a stream of a track names no session that holds it");
+    });
 }
 
 /// The sessions that the tracks of the program chains play streams of.
-std::set<std::string, std::less<>> SessionsPlayed(const AVTreeArray* chains) {
+std::set<std::string, std::less<>> SessionsPlayed(const AVTree& root) {
     std::set<std::string, std::less<>> played;
-    for (std::size_t index = 0; chains && index < chains->Size(); ++index) {
-        const AVTree* const chain = SubtreeOf(chains->At(index));
-        const AVTreeArray* const tracks = chain ? ArrayOf(chain->Lookup("track")) : nullptr;
-        for (std::size_t track = 0; tracks && track < tracks->Size(); ++track) {
-            const AVTree* const tree = SubtreeOf(tracks->At(track));
-            const AVTreeArray* const streams = tree ? ArrayOf(tree->Lookup("Stream")) : nullptr;
-            for (std::size_t entry = 0; streams && entry < streams->Size(); ++entry) {
-                const AVTree* const stream = SubtreeOf(streams->At(entry));
-                const AVTree* const reference =
-                    stream ? SubtreeOf(stream->Lookup(kStreamReference)) : nullptr;
-                if (reference) played.insert(StringIn(*reference, kSessionField));
-            }
-        }
-    }
+    ForEachTrackStream(root, [&played](const TrackStream& at) {
+        if (const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference)))
+            played.insert(StringIn(*reference, kSessionField));
+    });
     return played;
 }
 
@@ -110,7 +83,7 @@ void CheckSession(const ConstAVTreeRef& entry, const std::set<std::string, std::
     const AVTree* const tree = SubtreeOf(entry);
     const AVTree* const session = tree ? SubtreeOf(tree->Lookup(kSessionRecord)) : nullptr;
     // A menu's session holds its menu, and the record of its streams once they are made.
-    if (!session && played.contains(entry.Name()) && !(tree && tree->Lookup("menu").ExistingNode())) {
+    if (!session && played.contains(entry.Name()) && !(tree && tree->Lookup(kMenu).ExistingNode())) {
         Refuse(std::string("field ") + kSessions + "/" + entry.Name() + "/" + kSessionRecord +
                ": a session whose streams a track plays holds no record of them");
     }
@@ -120,8 +93,8 @@ void CheckSession(const ConstAVTreeRef& entry, const std::set<std::string, std::
     const bool from_file = session->Lookup(kSource).ExistingNode() || (reference && reference->Size() > 0);
     if (!from_file) return;
     if (!reference) Refuse(WhereIn(*session, kSessionFile) + ": a session read from a file names no file");
-    if (!HoldsName(*reference, kSessionPath))
-        Refuse(WhereIn(*reference, kSessionPath) + ": a session read from a file gives no path to it");
+    if (!HoldsName(*reference, kPathField))
+        Refuse(WhereIn(*reference, kPathField) + ": a session read from a file gives no path to it");
 }
 
 using AVTreeNode::Type;
@@ -190,7 +163,7 @@ void RequireWholeParts(const AVTree& root) {
     ForEachPart(root, Deduva::ZREditorBase::Schema().Class(), CheckKindsOfFields);
     const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) {
-        const std::set<std::string, std::less<>> played = SessionsPlayed(chains);
+        const std::set<std::string, std::less<>> played = SessionsPlayed(root);
         for (std::size_t index = 0; index < sessions->Size(); ++index)
             CheckSession(sessions->At(index), played);
     }

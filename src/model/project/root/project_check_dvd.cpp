@@ -15,13 +15,6 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kChains[] = "PGC";
-constexpr char kTitleSets[] = "VTS";
-constexpr char kTitleSearchPointers[] = "VTS_PGCI_SRP";
-constexpr char kListedChainField[] = "bpIDReference";
-constexpr char kTitleSetField[] = "vtsIDReference";
-constexpr char kTitleField[] = "ttIDReference";
-constexpr char kStartsTitleField[] = "entryType";
 constexpr char kSampleRateField[] = "SampleRate";
 
 /// A DVD numbers the titles of a title set by the program chains that its search pointers list: a title whose
@@ -30,7 +23,7 @@ void CheckTitleListed(const ConstAVTreeRef& chain, const AVTreeArray& title_sets
     const AVTree* const tree = SubtreeOf(chain);
     // The program chain that starts a title gives the title its number; a title's other chains, and a chain
     // of no title, are left off the disc where no pointer lists them.
-    if (!tree || StringIn(*tree, "domain") != "VTS" || StringIn(*tree, kTitleField).empty() ||
+    if (!tree || StringIn(*tree, kDomainField) != kTitlesDomain || StringIn(*tree, kTitleField).empty() ||
         NumberIn(tree->Lookup(kStartsTitleField)).value_or(0) == 0)
         return;
     const std::string set_name = StringIn(*tree, kTitleSetField);
@@ -56,17 +49,17 @@ Stream::eStreamClassType ClassOf(double type) {
 /// its session's stream has.
 void CheckCoding(const AVTree& stream, const AVTree& reference, const AVTree& info,
                  Stream::eStreamClassType session_type, const std::string& owner) {
-    const std::optional<double> own = NumberIn(stream.Lookup("streamClassType"));
+    const std::optional<double> own = NumberIn(stream.Lookup(kStreamClassField));
     const TrackType coding = AudioCodingOf(session_type);
     if (coding == TrackType::None || !own || !IsWhole(*own, 0, 0xFFFFFFFF) ||
         Stream::StreamFamily(ClassOf(*own)) != Stream::eStreamClassAudio ||
         AudioCodingOf(ClassOf(*own)) == coding)
         return;
     Refuse(owner + " is of the type " + NumberText(*own) + ", yet is the stream " +
-           NumberText(NumberIn(reference.Lookup("StreamID")).value_or(0)) + " of the session " +
-           StringIn(reference, "SFRef") + ", sound of another coding, of the type " +
-           NumberText(static_cast<double>(session_type)) + " (fields streamClassType and " +
-           FieldPathOf(info) + "/StreamClassType)");
+           NumberText(NumberIn(reference.Lookup(kStreamNumberField)).value_or(0)) + " of the session " +
+           StringIn(reference, kSessionField) + ", sound of another coding, of the type " +
+           NumberText(static_cast<double>(session_type)) + " (fields " + kStreamClassField + " and " +
+           FieldPathOf(info) + "/" + kStreamClass + ")");
 }
 
 /// A DVD carries MPEG and AC-3 sound at one rate alone; the sound of a Video CD, at that of a CD, would be
@@ -78,11 +71,12 @@ void CheckRate(const AVTree& root, const AVTree& info, Stream::eStreamClassType 
     if ((coding != TrackType::MPA && coding != TrackType::AC3) || !hertz || *hertz == 0 ||
         *hertz == kDVDSamplingRate)
         return;
-    const ConstAVTreeRef kind = root.Find("volInfo/projectType");
+    const std::string field = std::string(kVolume) + "/" + kProjectTypeField;
+    const ConstAVTreeRef kind = root.Find(field);
     const char* const given = !kind.ExistingNode() ? ", as it gives none"
                               : NumberIn(kind)     ? ""
                                                    : ", as it gives no number";
-    Refuse("field volInfo/projectType: the project makes a disc of the kind 0 (a DVD)" + std::string(given) +
+    Refuse("field " + field + ": the project makes a disc of the kind 0 (a DVD)" + std::string(given) +
            ", yet " + owner + " is MPEG or AC-3 sound at " + NumberText(*hertz) +
            " Hz, which a DVD carries at " + NumberText(kDVDSamplingRate) + " Hz alone (field " +
            FieldPathOf(info) + "/" + kSampleRateField + ")");
@@ -90,24 +84,15 @@ void CheckRate(const AVTree& root, const AVTree& info, Stream::eStreamClassType 
 
 /// The sound that a DVD's title or menu plays, against the stream of its session that it plays.
 void CheckSound(const AVTree& root, const ConstAVTreeRef& chain) {
-    const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
-        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
-            const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup("streamRef")) : nullptr;
-            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
-            const std::optional<double> type =
-                info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
-            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-            const std::string owner = "stream " + streams->At(at).Name() + " of track " +
-                                      tracks->At(index).Name() + " of " + DescribeChain(chain);
-            CheckCoding(*stream, *reference, *info, ClassOf(*type), owner);
-            CheckRate(root, *info, ClassOf(*type), owner);
-        }
-    }
+    ForEachTrackStream(chain, [&root](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return;
+        const std::string owner = DescribeTrackStream(at);
+        CheckCoding(at.stream, *reference, *info, ClassOf(*type), owner);
+        CheckRate(root, *info, ClassOf(*type), owner);
+    });
 }
 
 }  // namespace

@@ -24,8 +24,6 @@
 namespace project_check {
 namespace {
 
-constexpr char kChains[] = "PGC";
-
 // A rectangle of a menu is in fractions of its frame: an item's bounds of the menu's frame, a layer's of its
 // item. Placing an item can leave it partly outside the menu, and a label may spill far past its button, but
 // none reaches so far that its picture would pass the widest that a picture may be.
@@ -41,11 +39,7 @@ constexpr std::string_view kItemBounds[] = {"Bounds", "TrueBounds"};
 constexpr double kMostColour = 15;
 
 // A session numbers its streams from 1, and keeps the last number that it gave.
-constexpr char kStreams[] = "StreamFileArray";
-constexpr char kStreamInfo[] = "StreamInfo";
-constexpr char kStreamID[] = "UniqueID";
 constexpr char kLastStreamID[] = "LastUniqueID";
-constexpr char kStreamClass[] = "StreamClassType";
 
 /// The path with each control character of a damaged name written as the text form writes it, "\x00", so
 /// that the refusal shows it whole.
@@ -110,7 +104,7 @@ void CheckSessionStreams(const AVTree& session) {
         const ConstAVTreeRef info =
             stream.IsTree() && stream.ExistingNode() ? stream.AsTree().Lookup(kStreamInfo) : ConstAVTreeRef();
         if (!info.IsTree() || !info.ExistingNode()) continue;
-        const ConstAVTreeRef number = info.AsTree().Lookup(kStreamID);
+        const ConstAVTreeRef number = info.AsTree().Lookup(kStreamUniqueID);
         if (const std::optional<double> id = NumberIn(number)) {
             const double most = last && *last > 0 ? *last : 0xFFFFFFFF;
             if (!IsWhole(*id, 1, most) || !numbers.insert(*id).second) {
@@ -157,6 +151,31 @@ void CheckFields(const AVTree& part, const EditorKind& kind) {
 }
 
 }  // namespace
+
+std::string DescribeTrackStream(const TrackStream& at) {
+    return "stream " + at.entry.Name() + " of track " + at.track.Name() + " of " + DescribeChain(at.chain);
+}
+
+void ForEachTrackStream(const ConstAVTreeRef& chain, const std::function<void(const TrackStream&)>& visit) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
+    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
+        const ConstAVTreeRef track = tracks->At(index);
+        const AVTree* const holder = SubtreeOf(track);
+        const AVTreeArray* const streams = holder ? ArrayOf(holder->Lookup(kTrackStreams)) : nullptr;
+        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
+            const ConstAVTreeRef entry = streams->At(at);
+            if (const AVTree* const stream = SubtreeOf(entry))
+                visit(TrackStream{chain, track, entry, *stream});
+        }
+    }
+}
+
+void ForEachTrackStream(const AVTree& root, const std::function<void(const TrackStream&)>& visit) {
+    const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
+    for (std::size_t index = 0; chains && index < chains->Size(); ++index)
+        ForEachTrackStream(chains->At(index), visit);
+}
 
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit) {

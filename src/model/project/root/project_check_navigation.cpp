@@ -12,15 +12,6 @@
 namespace project_check {
 namespace {
 
-// The keys of the project's text that the check reads.
-constexpr char kChains[] = "PGC";
-constexpr char kTitleSets[] = "VTS";
-constexpr char kTitleSearchPointers[] = "VTS_PGCI_SRP";
-constexpr char kListedChainField[] = "bpIDReference";
-constexpr char kStartsTitleField[] = "entryType";
-constexpr char kTitleField[] = "ttIDReference";
-constexpr char kOperationField[] = "specificCommand";
-
 /// The families whose word holds an operation on a general parameter, which a player runs as it compares.
 bool SetsParameter(double type) {
     switch (static_cast<std::int64_t>(type)) {
@@ -67,12 +58,12 @@ void CheckMenuCommands(const AVTreeMultiNode& node) {
     for (std::size_t index = 0; index < node.Size(); ++index) {
         const ConstAVTreeRef child = node.At(index);
         if (!child.IsMultiNode() || !child.ExistingNode()) continue;
-        if (!child.IsTree() || child.Name() != "components") {
+        if (!child.IsTree() || child.Name() != kCommandComponents) {
             CheckMenuCommands(child.AsMultiNode());
             continue;
         }
         const AVTree& components = child.AsTree();
-        const std::optional<double> type = NumberIn(components.Lookup("commandType"));
+        const std::optional<double> type = NumberIn(components.Lookup(kCommandTypeField));
         const std::optional<double> code = NumberIn(components.Lookup(kOperationField));
         if (!type || !code || IsSetOperationOf(*type, *code)) continue;
         Refuse("field " + FieldPathOf(components) + "/" + kOperationField +
@@ -93,7 +84,7 @@ void RequireMenuCommands(const AVTree& root) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const ConstAVTreeRef menu = entry ? entry->Lookup("menu") : ConstAVTreeRef();
+        const ConstAVTreeRef menu = entry ? entry->Lookup(kMenu) : ConstAVTreeRef();
         if (menu.IsMultiNode() && menu.ExistingNode()) CheckMenuCommands(menu.AsMultiNode());
     }
 }

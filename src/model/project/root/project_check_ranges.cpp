@@ -30,11 +30,6 @@
 namespace project_check {
 namespace {
 
-constexpr char kSessionField[] = "SFRef";
-constexpr char kStreamNumberField[] = "StreamID";
-constexpr char kSegmentReference[] = "streamRef";
-constexpr char kPlayTimeField[] = "pgcRelativePlayTime";
-constexpr char kProjectTypeField[] = "projectType";
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
 
@@ -59,16 +54,17 @@ Sessions SessionsOf(const AVTree& root) {
         const ConstAVTreeRef entry = all->At(index);
         sessions.names.insert(entry.Name());
         const AVTree* const tree = SubtreeOf(entry);
-        const AVTree* const session = tree ? SubtreeOf(tree->Lookup("session")) : nullptr;
-        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+        const AVTree* const session = tree ? SubtreeOf(tree->Lookup(kSessionRecord)) : nullptr;
+        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
         if (!streams ||
-            NumberIn(session->Lookup("CurrentVersion")) != Stream::SessionFileEditor::kCurrentVersion)
+            NumberIn(session->Lookup(kSessionVersionField)) != Stream::SessionFileEditor::kCurrentVersion)
             continue;
         std::set<double>& numbers = sessions.streams[entry.Name()];
         for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
             const AVTree* const file = SubtreeOf(streams->At(stream));
-            const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
-            if (const std::optional<double> number = info ? NumberIn(info->Lookup("UniqueID")) : std::nullopt)
+            const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+            if (const std::optional<double> number =
+                    info ? NumberIn(info->Lookup(kStreamUniqueID)) : std::nullopt)
                 numbers.insert(*number);
         }
     }
@@ -79,7 +75,7 @@ Sessions SessionsOf(const AVTree& root) {
 /// names no session is unset.
 void CheckStreamReference(const AVTree& reference, const Sessions& sessions) {
     // A stream of a track is checked with its track, in the track's words, where it gives a number.
-    if (reference.Name() == kSegmentReference && reference.Lookup(kStreamNumberField).ExistingNode()) return;
+    if (reference.Name() == kStreamReference && reference.Lookup(kStreamNumberField).ExistingNode()) return;
     const std::string session = StringIn(reference, kSessionField);
     if (session.empty()) return;
     if (!sessions.names.contains(session)) {
@@ -139,31 +135,23 @@ void CheckButtons(const AVTree& highlight) {
 /// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
 void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks =
-        tree && StringIn(*tree, "domain") == "VTS" ? ArrayOf(tree->Lookup("track")) : nullptr;
-    for (std::size_t index = 0; tracks && index < tracks->Size(); ++index) {
-        const AVTree* const track = SubtreeOf(tracks->At(index));
-        const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
-        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
-            const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const reference = stream ? SubtreeOf(stream->Lookup(kSegmentReference)) : nullptr;
-            const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
-            const std::optional<double> type =
-                info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
-            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
-                Stream::StreamFamily(static_cast<Stream::eStreamClassType>(
-                    static_cast<std::uint32_t>(*type))) != Stream::eStreamClassVideo)
-                continue;
-            const std::optional<double> lasts = NumberIn(info->Lookup("Duration"));
-            const std::optional<double> plays = NumberIn(stream->Lookup(kPlayTimeField));
-            const double from = NumberIn(stream->Lookup("esRelativeStart")).value_or(0);
-            if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) continue;
-            Refuse("stream " + streams->At(at).Name() + " of track " + tracks->At(index).Name() + " of " +
-                   DescribeChain(chain) + " plays for " + NumberText(*plays) + " seconds from " +
-                   NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
-                   kPlayTimeField + ")");
-        }
-    }
+    if (!tree || StringIn(*tree, kDomainField) != kTitlesDomain) return;
+    ForEachTrackStream(chain, [&root](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const AVTree* const info = reference ? StreamInfoOf(root, *reference) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
+            Stream::StreamFamily(static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type))) !=
+                Stream::eStreamClassVideo)
+            return;
+        const std::optional<double> lasts = NumberIn(info->Lookup(kDuration));
+        const std::optional<double> plays = NumberIn(at.stream.Lookup(kPlayTimeField));
+        const double from = NumberIn(at.stream.Lookup("esRelativeStart")).value_or(0);
+        if (!lasts || *lasts <= 0 || !plays || from + *plays <= *lasts + kTimeTolerance) return;
+        Refuse(DescribeTrackStream(at) + " plays for " + NumberText(*plays) + " seconds from " +
+               NumberText(from) + " in its film, which lasts " + NumberText(*lasts) + " seconds (field " +
+               kPlayTimeField + ")");
+    });
 }
 
 }  // namespace
@@ -172,19 +160,19 @@ const AVTree* StreamInfoOf(const AVTree& root, const AVTree& reference) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     const AVTree* const entry =
         sessions ? SubtreeOf(sessions->Lookup(StringIn(reference, kSessionField))) : nullptr;
-    const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
-    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup("StreamFileArray")) : nullptr;
+    const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
+    const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
     const std::optional<double> number = NumberIn(reference.Lookup(kStreamNumberField));
     for (std::size_t index = 0; streams && number && index < streams->Size(); ++index) {
         const AVTree* const file = SubtreeOf(streams->At(index));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
-        if (info && NumberIn(info->Lookup("UniqueID")) == number) return info;
+        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+        if (info && NumberIn(info->Lookup(kStreamUniqueID)) == number) return info;
     }
     return nullptr;
 }
 
 void RequireFilmsWithinTheirStreams(const AVTree& root) {
-    const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
+    const AVTreeArray* const chains = ArrayOf(root.Lookup(kChains));
     for (std::size_t index = 0; chains && index < chains->Size(); ++index)
         CheckPlayTimes(root, chains->At(index));
 }

@@ -16,15 +16,7 @@ namespace {
 using NameSet = std::set<std::string, std::less<>>;
 
 // The keys of the project's text that the check reads.
-constexpr char kChains[] = "PGC";
-constexpr char kTitleSets[] = "VTS";
-constexpr char kTitles[] = "VTSTT";
-constexpr char kDomainField[] = "domain";
-constexpr char kTitleSearchPointers[] = "VTS_PGCI_SRP";
 constexpr char kMenuSearchPointers[] = "LU_PGCI_SRP";
-constexpr char kListedChainField[] = "bpIDReference";
-constexpr char kTitleSetField[] = "vtsIDReference";
-constexpr char kTitleField[] = "ttIDReference";
 constexpr char kSearchPointerField[] = "srpIDReference";
 
 NameSet NamesIn(const AVTreeArray* list) {
@@ -64,7 +56,9 @@ void CheckAllSearchPointers(const AVTreeMultiNode& node, const NameSet& chains, 
     }
 }
 
-bool IsMenuDomain(std::string_view domain) { return domain == "VTSM" || domain == "VMGM"; }
+bool IsMenuDomain(std::string_view domain) {
+    return domain == kTitleMenusDomain || domain == kManagerMenusDomain;
+}
 
 void CheckChain(const ConstAVTreeRef& chain, const AVTreeArray* title_sets, const NameSet& menu_pointers) {
     const AVTree* const tree = SubtreeOf(chain);

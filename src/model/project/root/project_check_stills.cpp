@@ -25,12 +25,6 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kMenu[] = "menu";
-constexpr char kStreams[] = "StreamFileArray";
-constexpr char kStreamInfo[] = "StreamInfo";
-constexpr char kStreamClass[] = "StreamClassType";
-constexpr char kStillSize[] = "AUInfoSize";
-constexpr char kDuration[] = "Duration";
 constexpr char kAspectRatio[] = "AspectRatio";
 constexpr char kCompression[] = "Compression";
 constexpr char kFrame[] = "FrameRect";
@@ -47,7 +41,7 @@ constexpr std::size_t kHeadBytes = 1024;
 
 /// A stream as the file names it, or as an editor holds its name in its slot once the project is open.
 std::string NameOf(const ConstAVTreeRef& stream, const AVTree& info) {
-    const ConstAVTreeRef field = info.Lookup("Name");
+    const ConstAVTreeRef field = info.Lookup(kNameField);
     if (field.IsSlot() && field.GetType() == AVTreeNode::Type::String && !field.GetString().empty())
         return "\"" + field.GetString() + "\"";
     return Described(stream, &info);
@@ -85,7 +79,7 @@ void ForEachMenuStream(const AVTree& root, Visit visit) {
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
         if (!entry || !entry->Lookup(kMenu).ExistingNode()) continue;
-        const AVTree* const session = SubtreeOf(entry->Lookup("session"));
+        const AVTree* const session = SubtreeOf(entry->Lookup(kSessionRecord));
         const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
         for (std::size_t stream = 0; streams && stream < streams->Size(); ++stream) {
             const AVTree* const file = SubtreeOf(streams->At(stream));
@@ -181,9 +175,9 @@ void RequireFrame(const AVTree& info, const std::string& still, const PictureFac
 /// of a file that is there, and the facts of its picture, are those that the still was encoded with.
 void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream, const AVTree& info,
                       const FileSpec& folder) {
-    const AVTreeArray* const parts = ArrayOf(file_of_stream.Lookup("SystemStreamParts"));
+    const AVTreeArray* const parts = ArrayOf(file_of_stream.Lookup(kSystemStreamParts));
     const AVTree* const part = parts && parts->Size() > 0 ? SubtreeOf(parts->At(0)) : nullptr;
-    const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
+    const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
     if (!reference) return;
     // A copy, since a search records where it looked, and the check changes nothing of the project.
     AVTree scratch(*reference);
@@ -196,9 +190,9 @@ void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream
 
     const std::string still = "the still picture " + NameOf(stream, info) + " of a menu";
     const std::int64_t size = found.file.FileSize();
-    const std::optional<double> given = NumberOf(info.Lookup(kStillSize));
+    const std::optional<double> given = NumberOf(info.Lookup(kUnitSize));
     if (given != static_cast<double>(size)) {
-        Refuse(FieldOf(info, kStillSize) + ": " + still + " is said to be " + ValueIn(info, kStillSize) +
+        Refuse(FieldOf(info, kUnitSize) + ": " + still + " is said to be " + ValueIn(info, kUnitSize) +
                " bytes, where its file \"" + found.file.FullPath() + "\" holds " +
                NumberText(static_cast<double>(size)));
     }

@@ -20,12 +20,7 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kStreams[] = "StreamFileArray";
-constexpr char kStreamInfo[] = "StreamInfo";
-constexpr char kSubpictureParams[] = "SPUParams";
-constexpr char kPictureHeight[] = "PXD_Height";
 constexpr char kPictureWidth[] = "PXD_Width";
-constexpr char kStillSize[] = "AUInfoSize";
 
 // A still picture ends in the 4 bytes of its sequence end code, which the multiplexer puts in a pack of
 // their own when the picture before them leaves no room; a still of no more bytes has no picture to carry.
@@ -40,14 +35,14 @@ constexpr Stream::eStreamClassType kVideoCDOverlays[] = {Stream::eStreamClassOGT
 /// A still whose bytes end before its sequence end code does: 0 is one that is not encoded yet, which the
 /// build says as such.
 void CheckStill(const AVTree& info, const std::string& stream) {
-    const std::optional<double> type = NumberIn(info.Lookup("StreamClassType"));
+    const std::optional<double> type = NumberIn(info.Lookup(kStreamClass));
     if (!type || !IsWhole(*type, 0, 0xFFFFFFFF) ||
         Stream::StreamFamily(static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type))) !=
             Stream::eStreamClassStill)
         return;
-    const std::optional<double> size = NumberIn(info.Lookup(kStillSize));
+    const std::optional<double> size = NumberIn(info.Lookup(kUnitSize));
     if (!size || *size == 0 || *size > kSequenceEndCodeBytes) return;
-    Refuse("field " + FieldPathOf(info) + "/" + kStillSize + ": the still picture " + stream + " is " +
+    Refuse("field " + FieldPathOf(info) + "/" + kUnitSize + ": the still picture " + stream + " is " +
            NumberText(*size) + " bytes, where one of more than the " + NumberText(kSequenceEndCodeBytes) +
            " bytes of its sequence end code belongs");
 }
@@ -70,8 +65,8 @@ std::optional<Span> SpanIn(const AVTree& area, const char* first, const char* la
 /// Each display area of a subpicture lies within its picture, from an even line: the assembler writes the
 /// area with the picture's lines, and a player would read past them.
 void CheckDisplayAreas(const AVTree& params, const std::string& stream) {
-    const AVTree* const tracks = SubtreeOf(params.Lookup("SPUTracks"));
-    const AVTreeArray* const units = tracks ? ArrayOf(tracks->Lookup("SP_DCMetaCmds")) : nullptr;
+    const AVTree* const tracks = SubtreeOf(params.Lookup(kSubpictureTracks));
+    const AVTreeArray* const units = tracks ? ArrayOf(tracks->Lookup(kSequences)) : nullptr;
     const double height = NumberIn(params.Lookup(kPictureHeight)).value_or(0);
     const double width = NumberIn(params.Lookup(kPictureWidth)).value_or(0);
     for (std::size_t index = 0; units && index < units->Size(); ++index) {
@@ -129,13 +124,13 @@ struct SessionStream {
 
 std::optional<SessionStream> FindStream(const AVTree& sessions, const std::string& session, double number) {
     const AVTree* const entry = SubtreeOf(sessions.Lookup(session));
-    const AVTree* const tree = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+    const AVTree* const tree = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
     const AVTreeArray* const streams = tree ? ArrayOf(tree->Lookup(kStreams)) : nullptr;
     for (std::size_t index = 0; streams && index < streams->Size(); ++index) {
         const AVTree* const stream = SubtreeOf(streams->At(index));
         const AVTree* const info = stream ? SubtreeOf(stream->Lookup(kStreamInfo)) : nullptr;
-        if (!info || NumberIn(info->Lookup("UniqueID")) != number) continue;
-        const std::optional<double> type = NumberIn(info->Lookup("StreamClassType"));
+        if (!info || NumberIn(info->Lookup(kStreamUniqueID)) != number) continue;
+        const std::optional<double> type = NumberIn(info->Lookup(kStreamClass));
         if (type) return SessionStream{info, *type};
     }
     return std::nullopt;
@@ -150,30 +145,19 @@ bool IsVideoCDOverlay(double type) {
 /// The subpictures of a DVD's tracks are packed by their parameters, which an overlay of a Video CD has not.
 void CheckOverlays(const AVTree& root, const AVTree& sessions) {
     if (!IsDVDProject(root)) return;
-    const AVTreeArray* const chains = ArrayOf(root.Lookup("PGC"));
-    for (std::size_t chain = 0; chains && chain < chains->Size(); ++chain) {
-        const AVTree* const tree = SubtreeOf(chains->At(chain));
-        const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
-        for (std::size_t track = 0; tracks && track < tracks->Size(); ++track) {
-            const AVTree* const holder = SubtreeOf(tracks->At(track));
-            const AVTreeArray* const segments = holder ? ArrayOf(holder->Lookup("Stream")) : nullptr;
-            for (std::size_t index = 0; segments && index < segments->Size(); ++index) {
-                const AVTree* const segment = SubtreeOf(segments->At(index));
-                const AVTree* const reference = segment ? SubtreeOf(segment->Lookup("streamRef")) : nullptr;
-                const std::optional<double> number =
-                    reference ? NumberIn(reference->Lookup("StreamID")) : std::nullopt;
-                if (!number) continue;
-                const std::string session = StringIn(*reference, "SFRef");
-                const std::optional<SessionStream> stream = FindStream(sessions, session, *number);
-                if (!stream || !IsVideoCDOverlay(stream->type)) continue;
-                Refuse("stream " + segments->At(index).Name() + " of track " + tracks->At(track).Name() +
-                       " of " + DescribeChain(chains->At(chain)) + " is the stream " + NumberText(*number) +
-                       " of the session " + session + ", an overlay of a Super Video CD of the type " +
-                       NumberText(stream->type) + ", which a DVD does not carry (field " +
-                       FieldPathOf(*stream->info) + "/StreamClassType)");
-            }
-        }
-    }
+    ForEachTrackStream(root, [&sessions](const TrackStream& at) {
+        const AVTree* const reference = SubtreeOf(at.stream.Lookup(kStreamReference));
+        const std::optional<double> number =
+            reference ? NumberIn(reference->Lookup(kStreamNumberField)) : std::nullopt;
+        if (!number) return;
+        const std::string session = StringIn(*reference, kSessionField);
+        const std::optional<SessionStream> stream = FindStream(sessions, session, *number);
+        if (!stream || !IsVideoCDOverlay(stream->type)) return;
+        Refuse(DescribeTrackStream(at) + " is the stream " + NumberText(*number) + " of the session " +
+               session + ", an overlay of a Super Video CD of the type " + NumberText(stream->type) +
+               ", which a DVD does not carry (field " + FieldPathOf(*stream->info) + "/" + kStreamClass +
+               ")");
+    });
 }
 
 /// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
@@ -228,19 +212,20 @@ struct DomainStreams {
 };
 
 std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& chain) {
-    const std::string domain = StringIn(chain, "domain");
-    if (domain == "VMGM") {
-        const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
+    const std::string domain = StringIn(chain, kDomainField);
+    if (domain == kManagerMenusDomain) {
+        const AVTree* const manager = SubtreeOf(root.Lookup(kManager));
         return DomainStreams{manager ? SubtreeOf(manager->Lookup("MenuStreamAttributes")) : nullptr,
-                             "the video manager's menus have", "VMG/MenuStreamAttributes"};
+                             "the video manager's menus have",
+                             std::string(kManager) + "/MenuStreamAttributes"};
     }
-    if (domain != "VTS" && domain != "VTSM") return std::nullopt;
-    const std::string name = StringIn(chain, "vtsIDReference");
-    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    if (domain != kTitlesDomain && domain != kTitleMenusDomain) return std::nullopt;
+    const std::string name = StringIn(chain, kTitleSetField);
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup(kTitleSets));
     for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
         if (title_sets->At(set).Name() != name) continue;
         const AVTree* const title_set = SubtreeOf(title_sets->At(set));
-        const bool titles = domain == "VTS";
+        const bool titles = domain == kTitlesDomain;
         const char* const key = titles ? "TitleStreamAttributes" : "MenuStreamAttributes";
         return DomainStreams{title_set ? SubtreeOf(title_set->Lookup(key)) : nullptr,
                              std::string(titles ? "the titles" : "the menus") + " of title set " +
@@ -256,7 +241,7 @@ void RequireAssembledStreams(const AVTree& root) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
-        if (const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr)
+        if (const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr)
             CheckSession(*session);
     }
     if (sessions) CheckOverlays(root, *sessions);
@@ -264,7 +249,7 @@ void RequireAssembledStreams(const AVTree& root) {
 
 void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
-    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup(kTracks)) : nullptr;
     const std::optional<DomainStreams> domain = tracks ? StreamsOfDomain(root, *tree) : std::nullopt;
     if (!domain) return;
     constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"},
@@ -274,8 +259,8 @@ void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
         double carried = 0;
         for (std::size_t index = 0; index < tracks->Size(); ++index) {
             const AVTree* const track = SubtreeOf(tracks->At(index));
-            const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
-            if (streams && streams->Size() > 0 && StringIn(*track, "trackType") == kind)
+            const AVTreeArray* const streams = track ? ArrayOf(track->Lookup(kTrackStreams)) : nullptr;
+            if (streams && streams->Size() > 0 && StringIn(*track, kTrackTypeField) == kind)
                 carried = std::max(carried, NumberIn(track->Lookup(kSequenceField)).value_or(0));
         }
         const AVTree* const streams = domain->block ? SubtreeOf(domain->block->Lookup(key)) : nullptr;
@@ -290,11 +275,11 @@ void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
 
 void RequireCountsOnDisc(const AVTree& root) {
     using namespace dvd_limits;
-    if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
-        RequireStreamsOnDisc(*manager, "VMG", "MenuStreamAttributes", "the video manager's menus",
+    if (const AVTree* const manager = SubtreeOf(root.Lookup(kManager))) {
+        RequireStreamsOnDisc(*manager, kManager, "MenuStreamAttributes", "the video manager's menus",
                              kAudioStreamsInMenus, kSubpictureStreamsInMenus);
     }
-    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup(kTitleSets));
     for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
         const AVTree* const title_set = SubtreeOf(title_sets->At(set));
         if (!title_set) continue;
@@ -304,7 +289,7 @@ void RequireCountsOnDisc(const AVTree& root) {
                              kAudioStreamsInTitles, kSubpictureStreamsInTitles);
         RequireStreamsOnDisc(*title_set, path, "MenuStreamAttributes", "the menus of " + name,
                              kAudioStreamsInMenus, kSubpictureStreamsInMenus);
-        const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
+        const AVTreeArray* const titles = ArrayOf(title_set->Lookup(kTitles));
         for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
             const AVTree* const entry = SubtreeOf(titles->At(title));
             if (!entry) continue;

@@ -17,11 +17,7 @@ namespace project_check {
 namespace {
 
 // The keys of the project's text that the check reads.
-constexpr char kParams[] = "SPUParams";
-constexpr char kTracks[] = "SPUTracks";
-constexpr char kSequences[] = "SP_DCMetaCmds";
 constexpr char kPixelBytes[] = "PXD_Size";
-constexpr char kUnitSize[] = "AUInfoSize";
 constexpr char kTopField[] = "PXD_TopFieldOffset";
 constexpr char kBottomField[] = "PXD_BottomFieldOffset";
 
@@ -36,21 +32,21 @@ struct Subpicture {
     std::string owner;
 
     std::string Field(const char* key) const { return "field " + FieldPathOf(stream) + "/" + key; }
-    std::string ParamField(const char* key) const { return Field(kParams) + "/" + key; }
+    std::string ParamField(const char* key) const { return Field(kSubpictureParams) + "/" + key; }
 };
 
 /// The parameters, with the track of display control sequences that the unit's table is made of; each unit
 /// has one that starts its display.
 const AVTree& RequireParams(const Subpicture& subpicture) {
-    const AVTree* const params = SubtreeOf(subpicture.stream.Lookup(kParams));
+    const AVTree* const params = SubtreeOf(subpicture.stream.Lookup(kSubpictureParams));
     if (!params) {
-        Refuse(subpicture.Field(kParams) + ": " + subpicture.owner +
+        Refuse(subpicture.Field(kSubpictureParams) + ": " + subpicture.owner +
                "has no parameters, by which its unit is packed");
     }
-    const AVTree* const tracks = SubtreeOf(params->Lookup(kTracks));
+    const AVTree* const tracks = SubtreeOf(params->Lookup(kSubpictureTracks));
     const AVTreeArray* const sequences = tracks ? ArrayOf(tracks->Lookup(kSequences)) : nullptr;
     if (!sequences || sequences->Size() == 0) {
-        Refuse(subpicture.ParamField(kTracks) + "/" + kSequences + ": " + subpicture.owner +
+        Refuse(subpicture.ParamField(kSubpictureTracks) + "/" + kSequences + ": " + subpicture.owner +
                "has no display control sequence, where one that starts its display belongs");
     }
     return *params;
@@ -74,7 +70,7 @@ void RequireStoredUnit(const Subpicture& subpicture, double pixel_bytes) {
     Refuse(subpicture.ParamField(kPixelBytes) + ": " + subpicture.owner + "holds " + NumberText(pixel_bytes) +
            " bytes of pixels, which with its " + std::to_string(kSPUHeaderSize) +
            " bytes of header leave no room for its display control in its stored unit of " +
-           NumberText(stored) + " bytes (" + subpicture.Field("StreamInfo") + "/" + kUnitSize + ")");
+           NumberText(stored) + " bytes (" + subpicture.Field(kStreamInfo) + "/" + kUnitSize + ")");
 }
 
 /// Each field's lines start within the pixels, the bottom field's after the top field's where there are lines
@@ -87,7 +83,7 @@ void RequireFieldsWithin(const Subpicture& subpicture, const AVTree& params, dou
     };
     const double top = NumberIn(params.Lookup(kTopField)).value_or(0);
     const double bottom = NumberIn(params.Lookup(kBottomField)).value_or(0);
-    const double lines = NumberIn(params.Lookup("PXD_Height")).value_or(0);
+    const double lines = NumberIn(params.Lookup(kPictureHeight)).value_or(0);
     for (const Field& field : {Field{kTopField, "top", top}, Field{kBottomField, "bottom", bottom}}) {
         if (field.offset == 0 || IsWhole(field.offset, 1, pixel_bytes - 1)) continue;
         Refuse(subpicture.ParamField(field.key) + ": " + subpicture.owner + "starts its " + field.name +
@@ -117,17 +113,16 @@ void RequireSubpictureUnits(const AVTree& root) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
         // A session of an older version is converted, with its parameters, before its streams are read.
         if (!session ||
-            NumberIn(session->Lookup("CurrentVersion")) != Stream::SessionFileEditor::kCurrentVersion)
+            NumberIn(session->Lookup(kSessionVersionField)) != Stream::SessionFileEditor::kCurrentVersion)
             continue;
-        const AVTreeArray* const streams = ArrayOf(session->Lookup("StreamFileArray"));
+        const AVTreeArray* const streams = ArrayOf(session->Lookup(kStreams));
         for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
             const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const info = stream ? SubtreeOf(stream->Lookup("StreamInfo")) : nullptr;
-            if (!info || NumberIn(info->Lookup("StreamClassType")) != double(Stream::eStreamClassSPU))
-                continue;
+            const AVTree* const info = stream ? SubtreeOf(stream->Lookup(kStreamInfo)) : nullptr;
+            if (!info || NumberIn(info->Lookup(kStreamClass)) != double(Stream::eStreamClassSPU)) continue;
             CheckSubpicture({*stream, *info, "the subpicture " + Described(streams->At(at), info) + " "});
         }
     }

@@ -159,7 +159,7 @@ void CheckTimesOnDisc(const PGCEditor& chain) {
             if (plays < 0) Refuse(owner + ", where a time of 0 or more belongs (field pgcRelativePlayTime)");
             if (start + plays < kLongestOnDisc) continue;
             Refuse(owner + ", past the " + longest + " (field " +
-                   (plays < kLongestOnDisc ? "pgcRelativeStartTime" : "pgcRelativePlayTime") + ")");
+                   (plays < kLongestOnDisc ? "pgcRelativeStartTime" : kPlayTimeField) + ")");
         }
     }
 }

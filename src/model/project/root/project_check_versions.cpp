@@ -13,8 +13,6 @@
 namespace project_check {
 namespace {
 
-constexpr char kSessionVersionField[] = "CurrentVersion";
-constexpr char kReferenceField[] = "SessionFileRef";
 constexpr char kReferenceVersionField[] = "version";
 
 /// The version that a field gives, as the user would read it in the file: "is of version 0".
@@ -29,8 +27,8 @@ std::string VersionOf(const ConstAVTreeRef& version) {
 /// deduva writes: an older version would be converted from a file that it does not have. One that holds no
 /// stream yet is begun anew, of today's version.
 void CheckVersionOfSessionWithoutFile(const std::string& name, const AVTree& session) {
-    const AVTree* const reference = SubtreeOf(session.Lookup(kReferenceField));
-    const AVTreeArray* const streams = ArrayOf(session.Lookup("StreamFileArray"));
+    const AVTree* const reference = SubtreeOf(session.Lookup(kSessionFile));
+    const AVTreeArray* const streams = ArrayOf(session.Lookup(kStreams));
     if ((reference && NamesAPath(*reference)) || !streams || streams->Size() == 0) return;
     const ConstAVTreeRef version = session.Lookup(kSessionVersionField);
     const std::optional<double> number = NumberIn(version);
@@ -46,8 +44,8 @@ void CheckVersionOfSessionWithoutFile(const std::string& name, const AVTree& ses
 void RequireResolvableReferences(const AVTree& root, bool upgraded) {
     const AVTree* const reference = FindUnresolvableReference(root, /*unwritten_too=*/!upgraded);
     if (!reference) return;
-    const std::string path = StringIn(*reference, "Path");
-    Refuse("the reference to the file \"" + (path.empty() ? StringIn(*reference, "FullPathName") : path) +
+    const std::string path = StringIn(*reference, kPathField);
+    Refuse("the reference to the file \"" + (path.empty() ? StringIn(*reference, kFullPathField) : path) +
            "\" " + VersionOf(reference->Lookup(kReferenceVersionField)) +
            ", where this deduva finds the files of version " +
            std::to_string(static_cast<int>(FileReference::eVersion::RelativePath)) + " alone (field " +
@@ -58,7 +56,7 @@ void RequireSessionVersions(const AVTree& root) {
     const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
     for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
         const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const AVTree* const session = entry ? SubtreeOf(entry->Lookup("session")) : nullptr;
+        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
         if (!session) continue;
         CheckVersionOfSessionWithoutFile(sessions->At(index).Name(), *session);
     }
