@@ -73,6 +73,30 @@ std::string FieldAfter(std::string text, const std::string& anchor, const std::s
     return text.replace(start, end - start, value.empty() ? "" : key + " = " + value + ";");
 }
 
+/// Where the tree `name` lies in the text, as "/*0*/\t\t\tAsrp = " or "\t\tAsf = " begins it: from the start
+/// of its line to its closing brace, and where its name is.
+struct TreeAt {
+    TreeAt(const std::string& text, const std::string& name) : name_at(text.find("\t" + name + " = \n") + 1) {
+        if (name_at == 0) throw std::runtime_error("no tree " + name);
+        begin = text.rfind('\n', name_at) + 1;
+        const std::size_t brace = text.find('\n', name_at) + 1;
+        const std::string indent = text.substr(brace, text.find('{', brace) - brace);
+        end = text.find("\n" + indent + "}", brace) + indent.size() + 2;
+    }
+    std::size_t name_at;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+/// Gives the element `name` of an array again after itself, under the name `again` where one is given.
+std::string Doubled(std::string text, const std::string& name, const std::string& again = "") {
+    const TreeAt tree(text, name);
+    std::string copy = text.substr(tree.begin, tree.end - tree.begin);
+    copy.erase(0, copy.find("*/") + 2);
+    if (!again.empty()) copy.replace(copy.find(name), name.size(), again);
+    return text.insert(tree.end, ",\n" + copy);
+}
+
 // A project of today's version is opened as it stands: saved again it is the same file, no session file is
 // written, nothing is said, and a version that this build does not know leaves the open project alone.
 TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
@@ -732,6 +756,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
          "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
          "chain"},
+        // A search pointer given twice, which the project finds by its name.
+        {Doubled(today, "Asrp"),
+         "search pointer 2 of the titles of title set Avts has the name Asrp of another, by which the "
+         "project finds that one (field VTS/Avts/VTS_PGCI_SRP)"},
+        {Doubled(with_menus, "Bsrp"),
+         "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
+         "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

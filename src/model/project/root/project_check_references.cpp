@@ -25,8 +25,20 @@ NameSet NamesIn(const AVTreeArray* list) {
     return names;
 }
 
-/// A search pointer lists a program chain on the disc, which gives it its number there.
+/// Whose program chains a list of search pointers gives their numbers: "the menus of title set Avts".
+std::string OwnerOf(const AVTreeArray& list) {
+    const std::string path = FieldPathOf(list);
+    const std::string in_title_set = std::string(kTitleSets) + "/";
+    if (!path.starts_with(in_title_set)) return "the video manager's menus";
+    const std::size_t name = in_title_set.size();
+    return std::string(list.Name() == kTitleSearchPointers ? "the titles" : "the menus") + " of title set " +
+           path.substr(name, path.find('/', name) - name);
+}
+
+/// A search pointer lists a program chain on the disc, which gives it its number there, and is found by its
+/// name.
 void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
+    RequireNames(list, "search pointer", OwnerOf(list), true);
     for (std::size_t index = 0; index < list.Size(); ++index) {
         const AVTree* const pointer = SubtreeOf(list.At(index));
         const std::string chain = pointer ? StringIn(*pointer, kListedChainField) : "";
