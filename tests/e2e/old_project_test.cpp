@@ -763,6 +763,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Doubled(with_menus, "Bsrp"),
          "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
          "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},
+        // The project's source of the image given twice, where those behind it are folders of the host.
+        {Doubled(today, "Afiledescriptor"),
+         "source 2 of the disc's image has the name Afiledescriptor of another, by which the project finds "
+         "that one (field volInfo/imageScript/source/folders)"},
+        {Doubled(video_cd, "Afiledescriptor", "Zfiledescriptor"),
+         "source 2 of the disc's image is the project, which the first of its sources alone is (field "
+         "volInfo/imageScript/source/folders/Zfiledescriptor/is_authoring_script)"},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

@@ -407,6 +407,7 @@ void RequireChains(const AVTree& root, const Names& names) {
     }
     if (!names.upgraded) RequireWholeParts(root);
     RequireChainReferences(root);
+    RequireImageSources(root);
     RequireTitlesInOrder(root);
     RequireMenuCommands(root);
 }

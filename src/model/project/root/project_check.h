@@ -64,6 +64,10 @@ void RequireKnownFields(const AVTree& root);
 /// `RequireKnownFields` takes it.
 bool IsLayerWithinReach(const PiDRect& layer);
 
+/// Refuses a source of the disc's image with the name of another, and one behind the first that says it is
+/// the project, which the first alone is.
+void RequireImageSources(const AVTree& root);
+
 /// Refuses a program chain that belongs to a title set or a title that the project does not hold, or that
 /// is listed by a search pointer of the menus that none holds, and a search pointer that lists no program
 /// chain of the project.
