@@ -770,6 +770,21 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Doubled(video_cd, "Afiledescriptor", "Zfiledescriptor"),
          "source 2 of the disc's image is the project, which the first of its sources alone is (field "
          "volInfo/imageScript/source/folders/Zfiledescriptor/is_authoring_script)"},
+        // A track given again under another name: one stream in two tracks, or an angle that the title lacks.
+        {Doubled(today, "Atrk", "Ztrk"),
+         "track Ztrk of " + movie +
+             " is stream 1 of its kind, as track Atrk before it is, where each of its kind is another stream "
+             "(field logicalSequence)",
+         false, "", true},
+        {Doubled(today, "Ctrk", "Ztrk"),
+         "track Ztrk of " + movie +
+             " is stream 1 of its kind, as track Ctrk before it is, where each of its kind is another stream "
+             "(field logicalSequence)",
+         false, "", true},
+        {Edited(Doubled(today, "Atrk", "Ztrk"), "logicalSequence = 1;", "", "logicalSequence = 2;"),
+         movie + " holds 2 video tracks, where its title Att has 1 angle, each of one video track (field "
+                 "VTS/Avts/VTSTT/Att/AGL_Ns)",
+         false, "", true},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

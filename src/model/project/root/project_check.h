@@ -8,6 +8,7 @@
 
 class AVTree;
 class ConstAVTreeRef;
+class PGCEditor;
 class ZREditor;
 
 namespace project_check {
@@ -114,6 +115,12 @@ void RequireMenuStillsAsEncoded(const ZREditor& project);
 /// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
 /// builds; `dump` does not, so that the project can be mended by hand.
 void RequirePlayableTitles(const ZREditor& project);
+
+/// Refuses a program chain's video or sound track that is the same stream as one before it, and a DVD's
+/// program chain of a title with more video tracks that hold pictures than its title has angles, which the
+/// disc would play one after another. `RequirePlayableTitles` calls it, once the kinds of the tracks' streams
+/// are known to be theirs.
+void RequireStreamsOfTracks(const PGCEditor& chain);
 
 /// Whether a track of the kind plays streams of the type: video or a still picture, sound, a subpicture,
 /// highlights.
