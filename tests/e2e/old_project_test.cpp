@@ -97,6 +97,12 @@ std::string Doubled(std::string text, const std::string& name, const std::string
     return text.insert(tree.end, ",\n" + copy);
 }
 
+/// Gives a member `name` of a tree, which is a tree of fields, the number 7 in their place.
+std::string ANumberFor(std::string text, const std::string& name) {
+    const TreeAt tree(text, name);
+    return text.replace(tree.name_at, tree.end - tree.name_at, name + " = 7");
+}
+
 // A project of today's version is opened as it stands: saved again it is the same file, no session file is
 // written, nothing is said, and a version that this build does not know leaves the open project alone.
 TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
@@ -629,6 +635,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
          movie +
              ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},
+        // A member of a set of parts, a session or a picture of a film's session, that is a number.
+        {ANumberFor(today, "Asf"),
+         "field sessionFiles/Asf: the field holds 7, where a tree of fields belongs"},
+        {ANumberFor(with_menus, "FRAME_0"),
+         "field sessionFiles/Bsf/session/StreamFileArray/DS/FrameCacheRefs/FRAME_0: the field holds 7, "
+         "where a tree of fields belongs"},
         {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
                 "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 4294967295;"),
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
