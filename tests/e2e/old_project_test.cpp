@@ -768,10 +768,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
          "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
          "chain"},
-        // A search pointer given twice, which the project finds by its name.
+        // A search pointer given twice, which the project finds by its name, and one under another name.
         {Doubled(today, "Asrp"),
          "search pointer 2 of the titles of title set Avts has the name Asrp of another, by which the "
          "project finds that one (field VTS/Avts/VTS_PGCI_SRP)"},
+        {Doubled(today, "Asrp", "Zsrp"),
+         "the search pointer Zsrp lists the program chain \"Apgc\", which the search pointer Asrp before it "
+         "lists, where a title set holds each of its titles' program chains once (field "
+         "VTS/Avts/VTS_PGCI_SRP/Zsrp/bpIDReference)"},
         {Doubled(with_menus, "Bsrp"),
          "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
          "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},

@@ -1,5 +1,6 @@
 // The names by which a project's program chains, title sets, titles and search pointers find one another.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,16 +40,28 @@ std::string OwnerOf(const AVTreeArray& list) {
 /// name.
 void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
     RequireNames(list, "search pointer", OwnerOf(list), true);
+    // The chains that the pointers of a title set's titles list, and which lists each.
+    std::map<std::string, std::string, std::less<>> titles;
     for (std::size_t index = 0; index < list.Size(); ++index) {
         const AVTree* const pointer = SubtreeOf(list.At(index));
         const std::string chain = pointer ? StringIn(*pointer, kListedChainField) : "";
         if (pointer && chain.empty())
             Refuse(WhereIn(*pointer, kListedChainField) + ": a search pointer lists no program chain");
-        if (chain.empty() || chains.contains(chain)) continue;
-        std::string path = pointer->Path();
-        if (path.starts_with('/')) path.erase(0, 1);
-        Refuse("the search pointer " + list.At(index).Name() + " lists the program chain \"" + chain +
-               "\", which the project does not hold (field " + path + "/" + kListedChainField + ")");
+        if (chain.empty()) continue;
+        const std::string& name = list.At(index).Name();
+        const std::string field = " (field " + FieldPathOf(*pointer) + "/" + kListedChainField + ")";
+        if (!chains.contains(chain)) {
+            Refuse("the search pointer " + name + " lists the program chain \"" + chain +
+                   "\", which the project does not hold" + field);
+        }
+        if (list.Name() != kTitleSearchPointers) continue;
+        const auto [listing, fresh] = titles.emplace(chain, name);
+        if (!fresh) {
+            Refuse("the search pointer " + name + " lists the program chain \"" + chain +
+                   "\", which the search pointer " + listing->second +
+                   " before it lists, where a title set holds each of its titles' program chains once" +
+                   field);
+        }
     }
 }
 
