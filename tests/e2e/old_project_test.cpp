@@ -73,6 +73,36 @@ std::string FieldAfter(std::string text, const std::string& anchor, const std::s
     return text.replace(start, end - start, value.empty() ? "" : key + " = " + value + ";");
 }
 
+/// Where the tree `name` lies in the text, as "/*0*/\t\t\tAsrp = " or "\t\tAsf = " begins it: from the start
+/// of its line to its closing brace, and where its name is.
+struct TreeAt {
+    TreeAt(const std::string& text, const std::string& name) : name_at(text.find("\t" + name + " = \n") + 1) {
+        if (name_at == 0) throw std::runtime_error("no tree " + name);
+        begin = text.rfind('\n', name_at) + 1;
+        const std::size_t brace = text.find('\n', name_at) + 1;
+        const std::string indent = text.substr(brace, text.find('{', brace) - brace);
+        end = text.find("\n" + indent + "}", brace) + indent.size() + 2;
+    }
+    std::size_t name_at;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+/// Gives the element `name` of an array again after itself, under the name `again` where one is given.
+std::string Doubled(std::string text, const std::string& name, const std::string& again = "") {
+    const TreeAt tree(text, name);
+    std::string copy = text.substr(tree.begin, tree.end - tree.begin);
+    copy.erase(0, copy.find("*/") + 2);
+    if (!again.empty()) copy.replace(copy.find(name), name.size(), again);
+    return text.insert(tree.end, ",\n" + copy);
+}
+
+/// Gives a member `name` of a tree, which is a tree of fields, the number 7 in their place.
+std::string ANumberFor(std::string text, const std::string& name) {
+    const TreeAt tree(text, name);
+    return text.replace(tree.name_at, tree.end - tree.name_at, name + " = 7");
+}
+
 // A project of today's version is opened as it stands: saved again it is the same file, no session file is
 // written, nothing is said, and a version that this build does not know leaves the open project alone.
 TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
@@ -605,6 +635,12 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
          movie +
              ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},
+        // A member of a set of parts, a session or a picture of a film's session, that is a number.
+        {ANumberFor(today, "Asf"),
+         "field sessionFiles/Asf: the field holds 7, where a tree of fields belongs"},
+        {ANumberFor(with_menus, "FRAME_0"),
+         "field sessionFiles/Bsf/session/StreamFileArray/DS/FrameCacheRefs/FRAME_0: the field holds 7, "
+         "where a tree of fields belongs"},
         {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
                 "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 4294967295;"),
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
@@ -732,6 +768,39 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
          "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
          "chain"},
+        // A search pointer given twice, which the project finds by its name, and one under another name.
+        {Doubled(today, "Asrp"),
+         "search pointer 2 of the titles of title set Avts has the name Asrp of another, by which the "
+         "project finds that one (field VTS/Avts/VTS_PGCI_SRP)"},
+        {Doubled(today, "Asrp", "Zsrp"),
+         "the search pointer Zsrp lists the program chain \"Apgc\", which the search pointer Asrp before it "
+         "lists, where a title set holds each of its titles' program chains once (field "
+         "VTS/Avts/VTS_PGCI_SRP/Zsrp/bpIDReference)"},
+        {Doubled(with_menus, "Bsrp"),
+         "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
+         "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},
+        // The project's source of the image given twice, where those behind it are folders of the host.
+        {Doubled(today, "Afiledescriptor"),
+         "source 2 of the disc's image has the name Afiledescriptor of another, by which the project finds "
+         "that one (field volInfo/imageScript/source/folders)"},
+        {Doubled(video_cd, "Afiledescriptor", "Zfiledescriptor"),
+         "source 2 of the disc's image is the project, which the first of its sources alone is (field "
+         "volInfo/imageScript/source/folders/Zfiledescriptor/is_authoring_script)"},
+        // A track given again under another name: one stream in two tracks, or an angle that the title lacks.
+        {Doubled(today, "Atrk", "Ztrk"),
+         "track Ztrk of " + movie +
+             " is stream 1 of its kind, as track Atrk before it is, where each of its kind is another stream "
+             "(field logicalSequence)",
+         false, "", true},
+        {Doubled(today, "Ctrk", "Ztrk"),
+         "track Ztrk of " + movie +
+             " is stream 1 of its kind, as track Ctrk before it is, where each of its kind is another stream "
+             "(field logicalSequence)",
+         false, "", true},
+        {Edited(Doubled(today, "Atrk", "Ztrk"), "logicalSequence = 1;", "", "logicalSequence = 2;"),
+         movie + " holds 2 video tracks, where its title Att has 1 angle, each of one video track (field "
+                 "VTS/Avts/VTSTT/Att/AGL_Ns)",
+         false, "", true},
         // A disc made of these would lose the sound or the pictures that its files hold.
         // A part of a stream that names no file to read it from.
         {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",

@@ -124,8 +124,11 @@ bool SetMenuSubpicture(const MenuEditor& menu, const std::string& sf_name, std::
 }
 
 void FitBackgroundSubpictures(const ZREditor& root) {
-    for (const SFEditor& entry : root.GetSFSetSansUndo()) {
+    const auto sessions = root.GetSFSetSansUndo();
+    for (std::uint32_t index = 0; index < sessions.Size(); ++index) {
         try {
+            // A session that is no tree of fields is damage, which the checks refuse.
+            const SFEditor entry = sessions.Get(index);
             // Read without making what is not there, so that a project opened as it stands is saved so.
             if (!entry.GetIsMenu()) continue;
             const MenuCore::MenuItemArray items = entry.FindMenuEditor().FindMenuItemArray();

@@ -42,18 +42,6 @@ void RequireKind(const AVTree& tree, std::string_view key, bool number, const st
     Refuse(owner + " holds " + (number ? "no number" : "no text") + " in its field " + std::string(key));
 }
 
-/// The parts that others find by name: one without a name is found by none, or taken for another.
-void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner) {
-    std::set<std::string, std::less<>> names;
-    for (std::size_t index = 0; index < parts.Size(); ++index) {
-        const std::string& name = parts.At(index).Name();
-        const std::string part = std::string(kind) + " " + std::to_string(index + 1) + " of " + owner;
-        if (name.empty()) Refuse(part + " has no name, by which the project finds it");
-        if (!names.insert(name).second)
-            Refuse(part + " has the name " + name + " of another, by which the project finds that one");
-    }
-}
-
 /// The names of the program chains, and of the entry points of each.
 struct Names {
     std::set<std::string, std::less<>> chains;
@@ -419,6 +407,7 @@ void RequireChains(const AVTree& root, const Names& names) {
     }
     if (!names.upgraded) RequireWholeParts(root);
     RequireChainReferences(root);
+    RequireImageSources(root);
     RequireTitlesInOrder(root);
     RequireMenuCommands(root);
 }
@@ -441,6 +430,19 @@ void RequireFirstPlay(const AVTree& root, const Names& names) {
 }
 
 }  // namespace
+
+void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner, bool with_field) {
+    std::set<std::string, std::less<>> names;
+    const std::string field = with_field ? " (field " + FieldPathOf(parts) + ")" : "";
+    for (std::size_t index = 0; index < parts.Size(); ++index) {
+        const std::string& name = parts.At(index).Name();
+        const std::string part = std::string(kind) + " " + std::to_string(index + 1) + " of " + owner;
+        if (name.empty()) Refuse(part + " has no name, by which the project finds it" + field);
+        if (!names.insert(name).second)
+            Refuse(part + " has the name " + name + " of another, by which the project finds that one" +
+                   field);
+    }
+}
 
 std::string DescribeChain(const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);

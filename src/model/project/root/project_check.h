@@ -8,6 +8,7 @@
 
 class AVTree;
 class ConstAVTreeRef;
+class PGCEditor;
 class ZREditor;
 
 namespace project_check {
@@ -64,6 +65,10 @@ void RequireKnownFields(const AVTree& root);
 /// `RequireKnownFields` takes it.
 bool IsLayerWithinReach(const PiDRect& layer);
 
+/// Refuses a source of the disc's image with the name of another, and one behind the first that says it is
+/// the project, which the first alone is.
+void RequireImageSources(const AVTree& root);
+
 /// Refuses a program chain that belongs to a title set or a title that the project does not hold, or that
 /// is listed by a search pointer of the menus that none holds, and a search pointer that lists no program
 /// chain of the project.
@@ -110,6 +115,12 @@ void RequireMenuStillsAsEncoded(const ZREditor& project);
 /// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
 /// builds; `dump` does not, so that the project can be mended by hand.
 void RequirePlayableTitles(const ZREditor& project);
+
+/// Refuses a program chain's video or sound track that is the same stream as one before it, and a DVD's
+/// program chain of a title with more video tracks that hold pictures than its title has angles, which the
+/// disc would play one after another. `RequirePlayableTitles` calls it, once the kinds of the tracks' streams
+/// are known to be theirs.
+void RequireStreamsOfTracks(const PGCEditor& chain);
 
 /// Whether a track of the kind plays streams of the type: video or a still picture, sound, a subpicture,
 /// highlights.

@@ -136,6 +136,17 @@ bool ReadsAs(Type declared, const ConstAVTreeRef& value) {
     return !number || value.GetType() != Type::String;
 }
 
+/// A member of a list or a set of parts is a tree of fields, which the schema reads as an empty part where
+/// it holds a value.
+void CheckMembersAsParts(const AVTreeMultiNode& members, const EditorClass& of) {
+    if (!of.traits) return;
+    for (const ConstAVTreeRef member : members) {
+        if (member.IsMultiNode() || !member.ExistingNode() || !of.Child(member.Name()).kind) continue;
+        Refuse(Where(*member.ExistingNode()) + ": the field holds " + ValueText(member) + ", where " +
+               KindOfValue(Type::Tree) + " belongs");
+    }
+}
+
 /// A number of a part is no text, and a tree of fields no single value: the schema reads a text where a
 /// number belongs as the field's default, and a value where a tree belongs as an empty tree, so that a disc
 /// made of it would lose what the field held. A number of another width or form is read as it stands.
@@ -151,9 +162,11 @@ void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
         const bool holds_container = child.IsMultiNode();
         const bool fits = scalar ? holds_container || ReadsAs(belongs, child)
                                  : holds_container && (belongs == Type::Tree) == child.IsTree();
-        if (fits) continue;
-        Refuse(Where(*child.ExistingNode()) + ": the field holds " + ValueText(child) + ", where " +
-               KindOfValue(belongs) + " belongs");
+        if (!fits) {
+            Refuse(Where(*child.ExistingNode()) + ": the field holds " + ValueText(child) + ", where " +
+                   KindOfValue(belongs) + " belongs");
+        }
+        if (!scalar) CheckMembersAsParts(child.AsMultiNode(), EditorClass::Of(*field));
     }
 }
 

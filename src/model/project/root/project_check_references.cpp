@@ -1,5 +1,6 @@
 // The names by which a project's program chains, title sets, titles and search pointers find one another.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,18 +26,42 @@ NameSet NamesIn(const AVTreeArray* list) {
     return names;
 }
 
-/// A search pointer lists a program chain on the disc, which gives it its number there.
+/// Whose program chains a list of search pointers gives their numbers: "the menus of title set Avts".
+std::string OwnerOf(const AVTreeArray& list) {
+    const std::string path = FieldPathOf(list);
+    const std::string in_title_set = std::string(kTitleSets) + "/";
+    if (!path.starts_with(in_title_set)) return "the video manager's menus";
+    const std::size_t name = in_title_set.size();
+    return std::string(list.Name() == kTitleSearchPointers ? "the titles" : "the menus") + " of title set " +
+           path.substr(name, path.find('/', name) - name);
+}
+
+/// A search pointer lists a program chain on the disc, which gives it its number there, and is found by its
+/// name.
 void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
+    RequireNames(list, "search pointer", OwnerOf(list), true);
+    // The chains that the pointers of a title set's titles list, and which lists each.
+    std::map<std::string, std::string, std::less<>> titles;
     for (std::size_t index = 0; index < list.Size(); ++index) {
         const AVTree* const pointer = SubtreeOf(list.At(index));
         const std::string chain = pointer ? StringIn(*pointer, kListedChainField) : "";
         if (pointer && chain.empty())
             Refuse(WhereIn(*pointer, kListedChainField) + ": a search pointer lists no program chain");
-        if (chain.empty() || chains.contains(chain)) continue;
-        std::string path = pointer->Path();
-        if (path.starts_with('/')) path.erase(0, 1);
-        Refuse("the search pointer " + list.At(index).Name() + " lists the program chain \"" + chain +
-               "\", which the project does not hold (field " + path + "/" + kListedChainField + ")");
+        if (chain.empty()) continue;
+        const std::string& name = list.At(index).Name();
+        const std::string field = " (field " + FieldPathOf(*pointer) + "/" + kListedChainField + ")";
+        if (!chains.contains(chain)) {
+            Refuse("the search pointer " + name + " lists the program chain \"" + chain +
+                   "\", which the project does not hold" + field);
+        }
+        if (list.Name() != kTitleSearchPointers) continue;
+        const auto [listing, fresh] = titles.emplace(chain, name);
+        if (!fresh) {
+            Refuse("the search pointer " + name + " lists the program chain \"" + chain +
+                   "\", which the search pointer " + listing->second +
+                   " before it lists, where a title set holds each of its titles' program chains once" +
+                   field);
+        }
     }
 }
 

@@ -196,6 +196,7 @@ bool TrackPlays(ETrackType track, eStreamClassType type) {
 void RequirePlayableTitles(const ZREditor& project) {
     for (const PGCEditor& chain : project.GetPGCArray()) {
         CheckKinds(chain);
+        RequireStreamsOfTracks(chain);
         if (!chain.IsMoviePGC()) continue;
         CheckPictureTimes(chain);
         const double length = PicturesEnd(chain);

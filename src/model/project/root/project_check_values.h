@@ -131,6 +131,11 @@ inline std::string WhereIn(const AVTree& part, const char* key) {
     return Where(part) + "/" + key;
 }
 
+/// Refuses parts that others find by name where one has none, or the name of one before it, as "track 2 of
+/// program chain Apgc" (`kind` and `owner`), and with `with_field` the field that holds them.
+void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner,
+                  bool with_field = false);
+
 /// Calls `visit` with each part below `node`, `node` too, that is of a kind, by the fields that its kind has.
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit);
