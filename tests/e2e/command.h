@@ -46,7 +46,11 @@ protected:
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n:]*: [^\n]+\n"));
         EXPECT_THAT(result.err, testing::HasSubstr(text));
-        ExpectUsersWords(result.err);
+        // Read with the test folder's path shortened: its length is the temporary folder's.
+        std::string words = result.err;
+        for (std::size_t at; (at = words.find(folder_.Path())) != std::string::npos;)
+            words.replace(at, folder_.Path().size(), ".");
+        ExpectUsersWords(words);
         EXPECT_EQ(Snapshot(), before);
     }
 

@@ -94,7 +94,7 @@ TEST_F(TranscodePresetsTest, AProjectWithoutTheAutomaticPresetSaysWhatLacksIt) {
         {[&] { GetBitRates(root, name); }, "Getting bit rates"},
         {[&] { GetMenuBitRates(root); }, "Auto preset not found (for menu bitrate)"},
         {[&] { GetMenuTranscodeSettings(root, eAspectRatioType::Standard); }, "Auto preset not found"},
-        {[&] { GetEstimatedSize(root, name, clip.video.ID()); }, "Getting bit rates"},
+        {[&] { GetEstimatedSize(root, name, clip.video.ID(), {}); }, "Getting bit rates"},
     };
     for (const auto& [call, text] : cases) {
         try {
@@ -108,15 +108,36 @@ TEST_F(TranscodePresetsTest, AProjectWithoutTheAutomaticPresetSaysWhatLacksIt) {
 
 TEST_F(TranscodePresetsTest, StreamsAreEstimatedAtTheirMeanRate) {
     // 6,291,456 bits a second for two seconds of video, and 229,376 for 63 frames of AC-3.
-    EXPECT_EQ(GetEstimatedSize(root, name, clip.video.ID()), 1'572'864);
+    EXPECT_EQ(GetEstimatedSize(root, name, clip.video.ID(), {}), 1'572'864);
     ASSERT_DOUBLE_EQ(clip.audio.Duration(), 2.016);
-    EXPECT_EQ(GetEstimatedSize(root, name, clip.audio.ID()), 57'802);
-    EXPECT_EQ(GetEstimatedSize(root, name, 999), 0);
+    EXPECT_EQ(GetEstimatedSize(root, name, clip.audio.ID(), {}), 57'802);
+    EXPECT_EQ(GetEstimatedSize(root, name, 999, {}), 0);
 
     const DVDStream still = BasicSessionFileMgr(root, name, 0)
                                 .GetSession()
                                 .NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassStillBMP);
-    EXPECT_EQ(GetEstimatedSize(root, name, still.ID()), kStillSizeLimit);
+    EXPECT_EQ(GetEstimatedSize(root, name, still.ID(), {}), kStillSizeLimit);
+}
+
+// A sound whose header gives far too low a rate lasts hours, and is encoded only a little past what plays it:
+// the room asked for is that of what is encoded, not of its length.
+TEST_F(TranscodePresetsTest, ASoundIsEstimatedOnlyAsFarAsItIsEncoded) {
+    const struct {
+        double duration;
+        double played_end;
+        std::int64_t bytes;  ///< At 229,376 bits a second.
+    } cases[] = {
+        {2.016, 0, 57'802},          // nothing plays it: encoded whole
+        {2.016, 1.98, 57'802},       // played to its end
+        {96'000, 0, 2'752'512'000},  // nothing plays it: encoded whole
+        {96'000, 1.98, 114'114},     // cut where its video ends, and encoded two seconds past it
+        {96'000, 600, 17'260'544},   // cut where a longer title ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " s played to " << c.played_end);
+        clip.audio.GetStreamInfo().SetDuration(c.duration);
+        EXPECT_EQ(GetEstimatedSize(root, name, clip.audio.ID(), {.played_end = c.played_end}), c.bytes);
+    }
 }
 
 class TranscodePreflightTest : public TranscodePresetsTest {
@@ -136,6 +157,15 @@ TEST_F(TranscodePreflightTest, CountsEveryStreamOfAnEntryThatIsTranscoded) {
 
     for (auto& [key, job] : jobs) job.encode = false;
     EXPECT_TRUE(EstimateTranscodeSpace(root, jobs).empty());
+}
+
+TEST_F(TranscodePreflightTest, CountsASoundCutWhereItsVideoEndsForWhatIsEncoded) {
+    // 26:40:00 of sound beside two seconds of video, of which 1.98 s play.
+    clip.audio.GetStreamInfo().SetDuration(96'000);
+    jobs.at({name, clip.audio.ID()}).played_end = 1.98;
+    const TranscodeExceptions::SpaceMap space = EstimateTranscodeSpace(root, jobs);
+    ASSERT_EQ(space.size(), 1u);
+    EXPECT_EQ(space.begin()->second.needed, (1'572'864 + 1'572) + (114'114 + 114));
 }
 
 TEST_F(TranscodePreflightTest, RefusesAnEntryWhoseRateIsLimitedBelowTheLeast) {

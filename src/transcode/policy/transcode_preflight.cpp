@@ -36,7 +36,8 @@ TranscodeExceptions::SpaceMap EstimateTranscodeSpace(const ZREditor& project, Tr
     TranscodeExceptions::SpaceMap space;
     ForEachEncodedEntry(jobs, [&](TranscodeJobMap::iterator first, TranscodeJobMap::iterator last) {
         for (auto job = first; job != last; ++job) {
-            const std::int64_t size = GetEstimatedSize(project, job->first.sf_name, job->first.stream_id);
+            const std::int64_t size =
+                GetEstimatedSize(project, job->first.sf_name, job->first.stream_id, job->second);
             // A margin of a thousandth for what the estimate cannot know: headers, padding, rounding.
             space[volume].needed += size + size / 1000;
         }

@@ -8,6 +8,7 @@
 #include "model/project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "transcode/policy/transcode_jobs.h"
 #include "transcode/policy/transcode_settings.h"
 #include "transcode/policy/transcode_state.h"
 #include "transcode/transcode_exceptions.h"
@@ -88,7 +89,8 @@ std::int64_t StillSizeLimit(bool mpeg1, std::int32_t width) {
     return mpeg1 && width == frame_size::kHalfWidth ? kVideoCDStillBufferBytes : kStillSizeLimit;
 }
 
-std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id) {
+std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id,
+                              const TranscodeJob& job) {
     const BasicSessionFileMgr media(project, sf_name, 0);
     if (!media.GetSession().HasStream(stream_id)) return 0;
     const DVDStream stream = media.GetSession().GetStream(stream_id);
@@ -97,7 +99,8 @@ std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_nam
 
     const TranscodeBitRates rates = GetBitRates(project, sf_name);
     const std::uint32_t rate = stream.IsVideo() ? rates.video.mean : rates.audio.mean;
-    return static_cast<std::int64_t>(static_cast<double>(rate) * stream.Duration() * 0.125);
+    const double seconds = EncodedEnd(job, stream.Duration());
+    return static_cast<std::int64_t>(static_cast<double>(rate) * seconds * 0.125);
 }
 
 }  // namespace TranscodeUtilities

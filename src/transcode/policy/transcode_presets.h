@@ -16,6 +16,8 @@ class ZREditor;
 // Rates are bits per second.
 namespace TranscodeUtilities {
 
+struct TranscodeJob;
+
 struct TranscodeBitRates {
     PresetSummary::Bitrates video;
     PresetSummary::Bitrates audio;
@@ -40,9 +42,11 @@ TranscodeBitRates GetBitRates(const ZREditor& project, const std::string& sf_nam
 /// The automatic preset's rates as they stand.
 TranscodeBitRates GetMenuBitRates(const ZREditor& project);
 
-/// The bytes that the transcoded stream will take: a still is kept under a fixed size, other streams are
-/// coded at their mean rate. 0 for a stream that the entry lacks.
-std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id);
+/// The bytes that `job`'s transcode of the stream will take: a still is kept under a fixed size, other
+/// streams are coded at their mean rate for as long as the job encodes them (`EncodedEnd`), which for sound
+/// that runs on far past what plays it is much less than its length. 0 for a stream that the entry lacks.
+std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id,
+                              const TranscodeJob& job);
 
 /// The most bytes that a transcoded still may take on a DVD or a Super Video CD.
 inline constexpr std::int64_t kStillSizeLimit = kStillBufferBytes;
