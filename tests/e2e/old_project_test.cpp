@@ -676,6 +676,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "StreamClassType: the stream \"Video_Cpgc_Csf.mpg\" of a menu's session gives no type, where "
              "the "
              "number of its kind belongs"},
+        // A stream of a session that the project holds whole, the template's pictures, is made by its type.
+        {FieldAfter(with_menus, "Name = \"background\";", "StreamClassType", ""),
+         "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/StreamClassType: the stream "
+         "\"background\" of the session Bsf gives no type, where the number of its kind belongs"},
+        {FieldAfter(with_menus, "Name = \"root j\";", "StreamClassType", "\"Zzzq\""),
+         "field sessionFiles/Bsf/session/StreamFileArray/XS/StreamInfo/StreamClassType: the field holds "
+         "\"Zzzq\", where a whole number belongs"},
         {FieldAfter(with_menus, still, "Duration", "1"), still_lasting("1")},
         {FieldAfter(with_menus, still, "Duration", "-0.04"), still_lasting("-0.04")},
         {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),

@@ -17,6 +17,7 @@
 #include "model/project/root/zr_editor.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "schema/e_mpeg_type.h"
+#include "schema/sf_type.h"
 #include "storage/files/file_spec.h"
 #include "storage/fs/file_channel.h"
 #include "storage/fs/storage_types.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr char kAspectRatio[] = "AspectRatio";
 constexpr char kCompression[] = "Compression";
 constexpr char kFrame[] = "FrameRect";
+constexpr char kEntryType[] = "SFType";
 
 // A menu's still is the one picture that the menu is encoded to; a still of another kind has no coding that
 // a disc carries.
@@ -86,6 +88,20 @@ void ForEachMenuStream(const AVTree& root, Visit visit) {
             const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
             if (info) visit(streams->At(stream), *file, *info, NumberOf(info->Lookup(kStreamClass)));
         }
+    }
+}
+
+/// Calls `visit` with each session that the project holds whole, with no file of its own, which is read as
+/// the project gives it: its entry, its own fields and its streams.
+template <typename Visit>
+void ForEachOwnSession(const AVTree& root, Visit visit) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
+        const AVTree* const entry = SubtreeOf(sessions->At(index));
+        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
+        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
+        const AVTree* const file = session ? SubtreeOf(session->Lookup(kSessionFile)) : nullptr;
+        if (streams && !(file && NamesAPath(*file))) visit(sessions->At(index), *entry, *streams);
     }
 }
 
@@ -209,7 +225,7 @@ void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream
 
 }  // namespace
 
-void RequireMenuStills(const AVTree& root) {
+void RequireMenuStills(const AVTree& root, bool upgraded) {
     ForEachMenuStream(root, [](const ConstAVTreeRef& stream, const AVTree&, const AVTree& info,
                                std::optional<double> type) {
         // A stream is made by its type, and one of none is none that a session holds.
@@ -220,6 +236,22 @@ void RequireMenuStills(const AVTree& root) {
         if (const std::optional<Stream::eStreamClassType> kind = StillKind(type))
             CheckKindAndLength(stream, info, *kind);
     });
+    // An older project's own sessions are as its upgrade leaves them, which they are read as.
+    if (upgraded) return;
+    ForEachOwnSession(
+        root, [](const ConstAVTreeRef& entry, const AVTree& fields, const AVTreeArray& streams) {
+            // An older project described its media itself, and its upgrade keeps them so, some without a
+            // type.
+            if (NumberIn(fields.Lookup(kEntryType)) == static_cast<double>(SFType::ProjectMedia)) return;
+            for (std::size_t index = 0; index < streams.Size(); ++index) {
+                const AVTree* const file = SubtreeOf(streams.At(index));
+                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+                if (!info || NumberOf(info->Lookup(kStreamClass))) continue;
+                Refuse(FieldOf(*info, kStreamClass) + ": the stream " + NameOf(streams.At(index), *info) +
+                       " of the session " + entry.Name() +
+                       " gives no type, where the number of its kind belongs");
+            }
+        });
 }
 
 void RequireMenuStillsAsEncoded(const ZREditor& project) {
