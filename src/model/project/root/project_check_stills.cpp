@@ -30,6 +30,7 @@ constexpr char kAspectRatio[] = "AspectRatio";
 constexpr char kCompression[] = "Compression";
 constexpr char kFrame[] = "FrameRect";
 constexpr char kEntryType[] = "SFType";
+constexpr char kMenuShape[] = "Vorodo_AspectRatio";
 
 // A menu's still is the one picture that the menu is encoded to; a still of another kind has no coding that
 // a disc carries.
@@ -111,6 +112,40 @@ std::optional<Stream::eStreamClassType> StillKind(std::optional<double> type) {
     const auto kind = static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type));
     if (Stream::StreamFamily(kind) != Stream::eStreamClassStill) return std::nullopt;
     return kind;
+}
+
+/// The shape of a picture on a television: square pixels are shown as 4:3.
+std::optional<eAspectRatioType> ShapeOf(std::optional<double> aspect) {
+    if (!aspect || !IsWhole(*aspect, 0, static_cast<double>(eAspectRatioType::Wide))) return std::nullopt;
+    const auto shape = static_cast<eAspectRatioType>(static_cast<std::uint32_t>(*aspect));
+    return shape == eAspectRatioType::Square ? eAspectRatioType::Standard : shape;
+}
+
+/// A DVD's menu is declared in the shape that the menu gives, and its still is shown in the shape that it
+/// was encoded in: the two are one, as the menu's still is encoded in the menu's shape.
+void CheckMenuShape(const ConstAVTreeRef&, const AVTree& entry, const AVTreeArray& streams) {
+    const AVTree* const menu = SubtreeOf(entry.Lookup(kMenu));
+    if (!menu) return;
+    const ConstAVTreeRef given = menu->Lookup(kMenuShape);
+    // The menu's shape that the file leaves out is 4:3.
+    const std::optional<eAspectRatioType> shape =
+        given.ExistingNode() ? ShapeOf(NumberIn(given)) : eAspectRatioType::Standard;
+    for (std::size_t index = 0; index < streams.Size(); ++index) {
+        const AVTree* const file = SubtreeOf(streams.At(index));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+        if (!info || StillKind(NumberIn(info->Lookup(kStreamClass))) != kMenuStill) continue;
+        const ConstAVTreeRef aspect = info->Lookup(kAspectRatio);
+        // A menu's still is encoded 4:3 or 16:9; any other value is no shape that the menu was encoded in,
+        // and is refused against the still's file.
+        const std::optional<double> number = NumberIn(aspect);
+        const std::optional<eAspectRatioType> still = number == 0 ? std::nullopt : ShapeOf(number);
+        if (!still || still == shape) continue;
+        const bool wide = still == eAspectRatioType::Wide;
+        Refuse(FieldOf(*menu, kMenuShape) + ": the menu is of the shape " + ValueIn(*menu, kMenuShape) +
+               ", where its still picture " + NameOf(streams.At(index), *info) + " is " +
+               (wide ? "16:9, of the shape 2" : "4:3, of the shape 0 or 1") + " (field " +
+               FieldPathOf(*aspect.ExistingNode()) + ")");
+    }
 }
 
 void CheckKindAndLength(const ConstAVTreeRef& stream, const AVTree& info, Stream::eStreamClassType kind) {
@@ -236,7 +271,7 @@ void RequireMenuStills(const AVTree& root, bool upgraded) {
         if (const std::optional<Stream::eStreamClassType> kind = StillKind(type))
             CheckKindAndLength(stream, info, *kind);
     });
-    // An older project's own sessions are as its upgrade leaves them, which they are read as.
+    // An older project's own sessions and menus are as its upgrade leaves them, which they are read as.
     if (upgraded) return;
     ForEachOwnSession(
         root, [](const ConstAVTreeRef& entry, const AVTree& fields, const AVTreeArray& streams) {
@@ -252,6 +287,7 @@ void RequireMenuStills(const AVTree& root, bool upgraded) {
                        " gives no type, where the number of its kind belongs");
             }
         });
+    if (IsDVDProject(root)) ForEachOwnSession(root, CheckMenuShape);
 }
 
 void RequireMenuStillsAsEncoded(const ZREditor& project) {
