@@ -389,6 +389,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                " seconds, where one picture shows for 0 to 0.0625625 seconds, its three fields at "
                "23.976 frames a second";
     };
+    // A menu's declared shape and that of its still, the stream `stream` of the menu's session.
+    const auto menu_shape = [&](const std::string& shape,
+                                const std::string& still_shape = "16:9, of the shape 2",
+                                const std::string& stream = "ZS") {
+        return "field sessionFiles/Csf/menu/Vorodo_AspectRatio: the menu is of the shape " + shape +
+               ", where its still picture \"Video_Cpgc_Csf.mpg\" is " + still_shape + " (field " +
+               menu_session + stream + "/StreamInfo/AspectRatio)";
+    };
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
     const std::string second_entry = "/*1*/\t\t\tBbp = \n\t\t\t\t{\n\t\t\t\t\t" + program_entry;
@@ -676,6 +684,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "StreamClassType: the stream \"Video_Cpgc_Csf.mpg\" of a menu's session gives no type, where "
              "the "
              "number of its kind belongs"},
+        // A stream of a session that the project holds whole, the template's pictures, is made by its type.
+        {FieldAfter(with_menus, "Name = \"background\";", "StreamClassType", ""),
+         "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/StreamClassType: the stream "
+         "\"background\" of the session Bsf gives no type, where the number of its kind belongs"},
+        {FieldAfter(with_menus, "Name = \"root j\";", "StreamClassType", "\"Zzzq\""),
+         "field sessionFiles/Bsf/session/StreamFileArray/XS/StreamInfo/StreamClassType: the field holds "
+         "\"Zzzq\", where a whole number belongs"},
+        // A DVD's menu is declared in the shape of its still, which is encoded in the menu's shape.
+        {FieldAfter(with_menus, "\tmenu = ", "Vorodo_AspectRatio", "0"), menu_shape("0")},
+        {FieldAfter(with_menus, "\tmenu = ", "Vorodo_AspectRatio", ""), menu_shape("none")},
+        {Edited(ntsc_menus, "\tmenu = \n\t\t\t{\n", "",
+                "\tmenu = \n\t\t\t{\n\t\t\t\tVorodo_AspectRatio = 2;\n"),
+         menu_shape("2", "4:3, of the shape 0 or 1", "VS")},
         {FieldAfter(with_menus, still, "Duration", "1"), still_lasting("1")},
         {FieldAfter(with_menus, still, "Duration", "-0.04"), still_lasting("-0.04")},
         {Edited(with_menus, "PXD_Height = ", ";", "PXD_Height = 7;"),

@@ -413,10 +413,10 @@ void RequireChains(const AVTree& root, const Names& names) {
 }
 
 /// The streams that the project makes of its own sessions' parts.
-void RequireOwnStreams(const AVTree& root) {
+void RequireOwnStreams(const AVTree& root, bool upgraded) {
     RequireAssembledStreams(root);
     RequireSubpictureUnits(root);
-    RequireMenuStills(root);
+    RequireMenuStills(root, upgraded);
 }
 
 /// The program chain that the disc starts with is one of the project's.
@@ -456,7 +456,7 @@ void RequireSound(const AVTree& root, bool upgraded) {
     const Names names = NamesOf(root, upgraded);
     if (!names.all_chains) return;
     RequireChains(root, names);
-    RequireOwnStreams(root);
+    RequireOwnStreams(root, upgraded);
     RequireFirstPlay(root, names);
 }
 

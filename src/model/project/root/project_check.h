@@ -98,8 +98,9 @@ void RequireAssembledStreams(const AVTree& root);
 void RequireSubpictureUnits(const AVTree& root);
 
 /// Refuses a still picture of a menu's own session that is not one encoded to MPEG, or that lasts longer than
-/// a picture shows.
-void RequireMenuStills(const AVTree& root);
+/// a picture shows, and, unless the project is `upgraded`, a stream of a session that the project holds whole
+/// that gives no type, and a DVD's menu of another shape than its still.
+void RequireMenuStills(const AVTree& root, bool upgraded);
 
 /// Refuses a still picture of a menu whose session gives another size than that of the file that it was
 /// encoded to, or other facts than those of the picture in that file: its aspect ratio, its compression, its

@@ -17,6 +17,7 @@
 #include "model/project/root/zr_editor.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "schema/e_mpeg_type.h"
+#include "schema/sf_type.h"
 #include "storage/files/file_spec.h"
 #include "storage/fs/file_channel.h"
 #include "storage/fs/storage_types.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr char kAspectRatio[] = "AspectRatio";
 constexpr char kCompression[] = "Compression";
 constexpr char kFrame[] = "FrameRect";
+constexpr char kEntryType[] = "SFType";
+constexpr char kMenuShape[] = "Vorodo_AspectRatio";
 
 // A menu's still is the one picture that the menu is encoded to; a still of another kind has no coding that
 // a disc carries.
@@ -89,12 +92,60 @@ void ForEachMenuStream(const AVTree& root, Visit visit) {
     }
 }
 
+/// Calls `visit` with each session that the project holds whole, with no file of its own, which is read as
+/// the project gives it: its entry, its own fields and its streams.
+template <typename Visit>
+void ForEachOwnSession(const AVTree& root, Visit visit) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
+        const AVTree* const entry = SubtreeOf(sessions->At(index));
+        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
+        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
+        const AVTree* const file = session ? SubtreeOf(session->Lookup(kSessionFile)) : nullptr;
+        if (streams && !(file && NamesAPath(*file))) visit(sessions->At(index), *entry, *streams);
+    }
+}
+
 /// The kind of a stream whose type is a whole number of 32 bits, of the family of stills.
 std::optional<Stream::eStreamClassType> StillKind(std::optional<double> type) {
     if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return std::nullopt;
     const auto kind = static_cast<Stream::eStreamClassType>(static_cast<std::uint32_t>(*type));
     if (Stream::StreamFamily(kind) != Stream::eStreamClassStill) return std::nullopt;
     return kind;
+}
+
+/// The shape of a picture on a television: square pixels are shown as 4:3.
+std::optional<eAspectRatioType> ShapeOf(std::optional<double> aspect) {
+    if (!aspect || !IsWhole(*aspect, 0, static_cast<double>(eAspectRatioType::Wide))) return std::nullopt;
+    const auto shape = static_cast<eAspectRatioType>(static_cast<std::uint32_t>(*aspect));
+    return shape == eAspectRatioType::Square ? eAspectRatioType::Standard : shape;
+}
+
+/// A DVD's menu is declared in the shape that the menu gives, and its still is shown in the shape that it
+/// was encoded in: the two are one, as the menu's still is encoded in the menu's shape.
+void CheckMenuShape(const ConstAVTreeRef&, const AVTree& entry, const AVTreeArray& streams) {
+    const AVTree* const menu = SubtreeOf(entry.Lookup(kMenu));
+    if (!menu) return;
+    const ConstAVTreeRef given = menu->Lookup(kMenuShape);
+    // The menu's shape that the file leaves out is 4:3.
+    const std::optional<eAspectRatioType> shape =
+        given.ExistingNode() ? ShapeOf(NumberIn(given)) : eAspectRatioType::Standard;
+    for (std::size_t index = 0; index < streams.Size(); ++index) {
+        const AVTree* const file = SubtreeOf(streams.At(index));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+        if (!info || StillKind(NumberIn(info->Lookup(kStreamClass))) != kMenuStill) continue;
+        const ConstAVTreeRef aspect = info->Lookup(kAspectRatio);
+        // A menu's still is encoded 4:3 or 16:9; any other value is no shape that the menu was encoded in,
+        // and is refused against the still's file.
+        const std::optional<double> number = NumberIn(aspect);
+        const std::optional<eAspectRatioType> still = number == 0 ? std::nullopt : ShapeOf(number);
+        if (!still || still == shape) continue;
+        const bool wide = still == eAspectRatioType::Wide;
+        Refuse(FieldOf(*menu, kMenuShape) + ": the menu is of the shape " + ValueIn(*menu, kMenuShape) +
+               ", where its still picture " + NameOf(streams.At(index), *info) + " is " +
+               (wide ? "16:9, of the shape 2" : "4:3, of the shape 0 or 1") + " (field " +
+               FieldPathOf(*aspect.ExistingNode()) + ")");
+    }
 }
 
 void CheckKindAndLength(const ConstAVTreeRef& stream, const AVTree& info, Stream::eStreamClassType kind) {
@@ -209,7 +260,7 @@ void CheckAgainstFile(const ConstAVTreeRef& stream, const AVTree& file_of_stream
 
 }  // namespace
 
-void RequireMenuStills(const AVTree& root) {
+void RequireMenuStills(const AVTree& root, bool upgraded) {
     ForEachMenuStream(root, [](const ConstAVTreeRef& stream, const AVTree&, const AVTree& info,
                                std::optional<double> type) {
         // A stream is made by its type, and one of none is none that a session holds.
@@ -220,6 +271,23 @@ void RequireMenuStills(const AVTree& root) {
         if (const std::optional<Stream::eStreamClassType> kind = StillKind(type))
             CheckKindAndLength(stream, info, *kind);
     });
+    // An older project's own sessions and menus are as its upgrade leaves them, which they are read as.
+    if (upgraded) return;
+    ForEachOwnSession(
+        root, [](const ConstAVTreeRef& entry, const AVTree& fields, const AVTreeArray& streams) {
+            // An older project described its media itself, and its upgrade keeps them so, some without a
+            // type.
+            if (NumberIn(fields.Lookup(kEntryType)) == static_cast<double>(SFType::ProjectMedia)) return;
+            for (std::size_t index = 0; index < streams.Size(); ++index) {
+                const AVTree* const file = SubtreeOf(streams.At(index));
+                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
+                if (!info || NumberOf(info->Lookup(kStreamClass))) continue;
+                Refuse(FieldOf(*info, kStreamClass) + ": the stream " + NameOf(streams.At(index), *info) +
+                       " of the session " + entry.Name() +
+                       " gives no type, where the number of its kind belongs");
+            }
+        });
+    if (IsDVDProject(root)) ForEachOwnSession(root, CheckMenuShape);
 }
 
 void RequireMenuStillsAsEncoded(const ZREditor& project) {
