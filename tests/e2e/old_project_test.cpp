@@ -425,9 +425,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
     const std::vector<Row> rows = {
         {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
-         "entry point 1 of " + movie + " has no name, by which the project finds it"},
+         "entry point 1 of " + movie +
+             " has no name, by which the project finds it (field PGC/Apgc/entryPoint)"},
         {Edited(with_menus, "/*1*/\tCpgc = ", "", "/*1*/\tApgc = "),
-         "program chain 2 of the project has the name Apgc of another, by which the project finds that one"},
+         "program chain 2 of the project has the name Apgc of another, by which the project finds that one "
+         "(field PGC)"},
+        // A track, or a stream of one, given twice under one name.
+        {Doubled(today, "Atrk"),
+         "track 2 of " + movie +
+             " has the name Atrk of another, by which the project finds that one (field PGC/Apgc/track)"},
+        {Doubled(today, "Bstrm"),
+         "stream 2 of track Ctrk of " + movie +
+             " has the name Bstrm of another, by which the project finds that one (field "
+             "PGC/Apgc/track/Ctrk/Stream)"},
         {Edited(with_menus, "subDestination = \"", "\";", "subDestination = \"Zbp\";"),
          "a command of program chain Cpgc (\"Menu 1\") goes to \"Zbp\", which the project does not hold "
          "(field subDestination)"},

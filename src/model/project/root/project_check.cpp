@@ -172,7 +172,7 @@ eStreamClassType FamilyOf(double type) {
 }
 
 void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string& track, const Names& names) {
-    RequireNames(streams, "stream", track);
+    RequireNames(streams, "stream", track, true);
     for (std::size_t index = 0; index < streams.Size(); ++index) {
         const AVTree* const stream = SubtreeOf(streams.At(index));
         if (!stream) continue;
@@ -219,7 +219,7 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
 
 /// A track's number among those of its kind is the stream that it is on the disc, counted from 1.
 void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const Names& names) {
-    RequireNames(tracks, kTracks, DescribeChain(chain));
+    RequireNames(tracks, kTracks, DescribeChain(chain), true);
     for (std::size_t index = 0; index < tracks.Size(); ++index) {
         const AVTree* const track = SubtreeOf(tracks.At(index));
         if (!track) continue;
@@ -283,7 +283,7 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
                "\", which a disc does not have (field " + kDomainField + ")");
     }
     if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
-        RequireNames(*entry_points, "entry point", DescribeChain(chain));
+        RequireNames(*entry_points, "entry point", DescribeChain(chain), true);
         for (std::size_t index = 0; index < entry_points->Size(); ++index) {
             const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
             const ConstAVTreeRef type = entry_point ? entry_point->Lookup(kEntryKindField) : ConstAVTreeRef();
@@ -393,7 +393,7 @@ Names NamesOf(const AVTree& root, bool upgraded) {
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
     names.all_chains = ArrayOf(root.Lookup(kChains));
     if (!names.all_chains) return names;
-    RequireNames(*names.all_chains, "program chain", "the project");
+    RequireNames(*names.all_chains, "program chain", "the project", true);
     for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
         names.chains.insert(names.all_chains->At(index).Name());
     return names;

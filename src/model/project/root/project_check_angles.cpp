@@ -26,7 +26,7 @@ void CheckOneStreamEach(const PGCEditor& chain) {
             if (fresh) continue;
             Refuse("track " + track.Name() + " of " + chain.Describe() + " is stream " +
                    std::to_string(first->first) + " of its kind, as track " + first->second +
-                   " before it is, where each of its kind is another stream (field logicalSequence)");
+                   " before it is, where each of its kind is another stream (field " + kSequenceField + ")");
         }
     }
 }
