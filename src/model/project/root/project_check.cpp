@@ -172,7 +172,7 @@ eStreamClassType FamilyOf(double type) {
 }
 
 void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string& track, const Names& names) {
-    RequireNames(streams, "stream", track, true);
+    RequireNames(streams, "stream", track);
     for (std::size_t index = 0; index < streams.Size(); ++index) {
         const AVTree* const stream = SubtreeOf(streams.At(index));
         if (!stream) continue;
@@ -219,7 +219,7 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
 
 /// A track's number among those of its kind is the stream that it is on the disc, counted from 1.
 void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const Names& names) {
-    RequireNames(tracks, kTracks, DescribeChain(chain), true);
+    RequireNames(tracks, kTracks, DescribeChain(chain));
     for (std::size_t index = 0; index < tracks.Size(); ++index) {
         const AVTree* const track = SubtreeOf(tracks.At(index));
         if (!track) continue;
@@ -283,7 +283,7 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
                "\", which a disc does not have (field " + kDomainField + ")");
     }
     if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
-        RequireNames(*entry_points, "entry point", DescribeChain(chain), true);
+        RequireNames(*entry_points, "entry point", DescribeChain(chain));
         for (std::size_t index = 0; index < entry_points->Size(); ++index) {
             const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
             const ConstAVTreeRef type = entry_point ? entry_point->Lookup(kEntryKindField) : ConstAVTreeRef();
@@ -393,7 +393,7 @@ Names NamesOf(const AVTree& root, bool upgraded) {
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
     names.all_chains = ArrayOf(root.Lookup(kChains));
     if (!names.all_chains) return names;
-    RequireNames(*names.all_chains, "program chain", "the project", true);
+    RequireNames(*names.all_chains, "program chain", "the project");
     for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
         names.chains.insert(names.all_chains->At(index).Name());
     return names;
@@ -431,9 +431,9 @@ void RequireFirstPlay(const AVTree& root, const Names& names) {
 
 }  // namespace
 
-void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner, bool with_field) {
+void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner) {
     std::set<std::string, std::less<>> names;
-    const std::string field = with_field ? " (field " + FieldPathOf(parts) + ")" : "";
+    const std::string field = " (field " + FieldPathOf(parts) + ")";
     for (std::size_t index = 0; index < parts.Size(); ++index) {
         const std::string& name = parts.At(index).Name();
         const std::string part = std::string(kind) + " " + std::to_string(index + 1) + " of " + owner;

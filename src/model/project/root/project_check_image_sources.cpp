@@ -30,7 +30,7 @@ void RequireImageSources(const AVTree& root) {
     const AVTreeArray* const sources = SourcesOf(root);
     if (!sources) return;
     const std::string owner = "the disc's image";
-    RequireNames(*sources, "source", owner, true);
+    RequireNames(*sources, "source", owner);
     // The first source is the project; the image takes those behind its fixed ones for folders of the host.
     for (std::size_t index = 1; index < sources->Size(); ++index) {
         const AVTree* const source = SubtreeOf(sources->At(index));

@@ -39,7 +39,7 @@ std::string OwnerOf(const AVTreeArray& list) {
 /// A search pointer lists a program chain on the disc, which gives it its number there, and is found by its
 /// name.
 void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
-    RequireNames(list, "search pointer", OwnerOf(list), true);
+    RequireNames(list, "search pointer", OwnerOf(list));
     // The chains that the pointers of a title set's titles list, and which lists each.
     std::map<std::string, std::string, std::less<>> titles;
     for (std::size_t index = 0; index < list.Size(); ++index) {

@@ -132,9 +132,8 @@ inline std::string WhereIn(const AVTree& part, const char* key) {
 }
 
 /// Refuses parts that others find by name where one has none, or the name of one before it, as "track 2 of
-/// program chain Apgc" (`kind` and `owner`), and with `with_field` the field that holds them.
-void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner,
-                  bool with_field = false);
+/// program chain Apgc" (`kind` and `owner`), and the field that holds them.
+void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner);
 
 /// Calls `visit` with each part below `node`, `node` too, that is of a kind, by the fields that its kind has.
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
