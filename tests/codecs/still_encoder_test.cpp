@@ -72,7 +72,7 @@ TEST_F(StillEncoder, SaysWhyTheEncoderFailed) {
     struct Failure {
         MPEGStillEncoder encoder;
         FileSpec output;
-        const char* reason;
+        std::string reason;
     };
     const Failure cases[] = {
         {{.videoMode = MPEGStillEncoder::k625Lines, .height = 576},
@@ -80,7 +80,8 @@ TEST_F(StillEncoder, SaysWhyTheEncoderFailed) {
          "Error encoding still. Picture is smaller than the size to encode."},
         {{},
          FileSpec(folder_ / "gone/still.mpg"),
-         "Error encoding still. Couldn't create file for MPEG video."},
+         "Error encoding still. Couldn't create file for MPEG video.: " + (folder_ / "gone/still.mpg") +
+             ": No such file or directory"},
     };
     for (const Failure& failure : cases) {
         try {

@@ -250,11 +250,14 @@ TEST_F(VideoEncoder, ReportsWhatKeepsTheFileFromBeingWritten) {
 
     std::filesystem::create_symlink("/dev/full", path_);
     EXPECT_EQ(encoder_.EncodeToFile(GreyOverWhite(720, 480)), -1);
-    EXPECT_EQ(encoder_.GetErrorText(), "Couldn't write file for MPEG video.");
+    EXPECT_EQ(encoder_.GetErrorText(),
+              "Couldn't write file for MPEG video.: " + path_ + ": No space left on device");
 
-    encoder_.SetOutputFile(folder_ / "missing/still.m2v");
+    const std::string missing = folder_ / "missing/still.m2v";
+    encoder_.SetOutputFile(missing);
     EXPECT_EQ(encoder_.EncodeToFile(GreyOverWhite(720, 480)), -1);
-    EXPECT_EQ(encoder_.GetErrorText(), "Couldn't create file for MPEG video.");
+    EXPECT_EQ(encoder_.GetErrorText(),
+              "Couldn't create file for MPEG video.: " + missing + ": No such file or directory");
 }
 
 }  // namespace

@@ -373,6 +373,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const std::string ntsc_menus = Succeed("dump ntsc.zr");
     Succeed("add --type vcd video_cd.zr two.mpg");
     const std::string video_cd = Succeed("dump video_cd.zr");
+    CopyOfMedia(folder_, "still.png", "-f lavfi -i color=s=352x288 -frames:v 1");
+    Succeed("add --type vcd stills.zr still.png");
+    const std::string stills = Succeed("dump stills.zr");
     // The fields of the subpicture of each project's menu.
     const std::string menu_session = "sessionFiles/Csf/session/StreamFileArray/";
     const auto subpicture = [&](const std::string& stream) { return menu_session + stream + "/SPUParams/"; };
@@ -557,6 +560,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              movie +
              " is MPEG or AC-3 sound at 44100 Hz, which a DVD carries at 48000 Hz "
              "alone (field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/SampleRate)"},
+        // A Video CD's still taken for a film, as a number where true or false belongs is read as false.
+        {FieldAfter(stills, "slideshow = ", "isSlideshow", "7"),
+         "program chain Apgc (\"Movie 1\"), field slideshow/isSlideshow: the field holds 7, where true or "
+         "false belongs"},
         {FieldAfter(with_menus, "ImageLayer = \n", "StreamID", "4294967295"),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/ImageLayer/Stream/StreamID: a stream is looked "
          "for as the stream 4294967295 of the session Bsf, which holds no stream of that number"},
@@ -772,6 +779,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "program chain Cpgc (\"Movie 2\") of title set Avts belongs to the title \"Btt\", yet follows "
          "program chain Apgc (\"Movie 1\"), which starts the title \"Att\", and starts none (field "
          "entryType)"},
+        {FieldAfter(today, "Apgc = ", "entryType", "7"),
+         movie + ", field entryType: the field holds 7, where true or false belongs"},
         // What a program chain belongs to, and what lists it.
         {Edited(today, "\t\t\tVTS_PGCI_SRP = \n", "];", ""),
          movie +

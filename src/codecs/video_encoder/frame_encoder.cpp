@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <fstream>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "codecs/simple_exception.h"
 #include "codecs/video_encoder/picture_input.h"
 #include "codecs/video_encoder/sequence_encoder.h"
 #include "core/media/frame_sizes.h"
 #include "pixmap/pixmap.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -140,7 +143,9 @@ std::int32_t M2VFrameEncoder::EncodeToFile(const PIPixmap& picture) {
         WriteStream(output_path_, EncodeSequence(ReadPicture(picture, parameters_), parameters_));
     } catch (const WriteFailure& error) {
         system_error_ = error.Error();
-        return Fail(error.what());
+        // The file and the system's reason, as a user would look for them.
+        const std::string reason = platform::SystemErrorText(error.Error());
+        return Fail(std::string(error.what()) + ": " + output_path_ + (reason.empty() ? "" : ": " + reason));
     } catch (const std::exception& error) {
         return Fail(error.what());
     }
@@ -153,7 +158,7 @@ std::int32_t M2VFrameEncoder::Succeed() {
     return 0;
 }
 
-std::int32_t M2VFrameEncoder::Fail(const char* reason) {
-    error_text_ = reason;
+std::int32_t M2VFrameEncoder::Fail(std::string reason) {
+    error_text_ = std::move(reason);
     return kFailed;
 }

@@ -41,7 +41,7 @@ public:
 
 private:
     std::int32_t Succeed();
-    std::int32_t Fail(const char* reason);
+    std::int32_t Fail(std::string reason);
 
     MpegVideo::EncoderParameters parameters_;
     std::string output_path_;

@@ -45,8 +45,8 @@ void RequireValuesInRange(const AVTree& root);
 /// Refuses a part that others find by name or read their data from, left out or emptied: a program chain of
 /// a DVD's titles that gives its title an empty name, a title's that holds no video track or no stream in it,
 /// a track's stream that names no session, a session that a track plays without the record of its streams,
-/// one read from a file that it gives no path to, a text where a number belongs, and a value where a tree of
-/// fields does.
+/// one read from a file that it gives no path to, a text where a number belongs, a number where true or false
+/// does, and a value where a tree of fields does.
 void RequireWholeParts(const AVTree& root);
 
 /// Refuses a film's stream of a title that plays on past the end of its stream in its session.

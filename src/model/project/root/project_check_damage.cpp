@@ -129,10 +129,11 @@ std::string ValueText(const ConstAVTreeRef& value) {
     }
 }
 
-/// Whether a value reads as a field of the type `declared` without losing what it holds: a text is no number.
+/// Whether a value reads as a field of the type `declared` without losing what it holds: a text is no number,
+/// and a number no truth value, which a part of fixed fields reads as false.
 bool ReadsAs(Type declared, const ConstAVTreeRef& value) {
-    const bool number = declared == Type::Bool || declared == Type::Int || declared == Type::Int64 ||
-                        declared == Type::Double;
+    if (declared == Type::Bool) return value.GetType() == Type::Bool;
+    const bool number = declared == Type::Int || declared == Type::Int64 || declared == Type::Double;
     return !number || value.GetType() != Type::String;
 }
 
@@ -147,9 +148,10 @@ void CheckMembersAsParts(const AVTreeMultiNode& members, const EditorClass& of) 
     }
 }
 
-/// A number of a part is no text, and a tree of fields no single value: the schema reads a text where a
-/// number belongs as the field's default, and a value where a tree belongs as an empty tree, so that a disc
-/// made of it would lose what the field held. A number of another width or form is read as it stands.
+/// A number of a part is no text, true or false no other number, and a tree of fields no single value: the
+/// schema reads a text where a number belongs, or a number where true or false does, as the field's default,
+/// and a value where a tree belongs as an empty tree, so that a disc made of it would lose what the field
+/// held. A number of another width or form is read as it stands.
 void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
     for (const ConstAVTreeRef child : part) {
         const FieldDescriptor* const field = kind.FindField(child.Name());
