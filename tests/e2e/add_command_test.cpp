@@ -294,6 +294,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
         "cut.psd");
+    // PSDs of RGB at 16 bits whose header gives a colour mode of no code, a depth of none, and more channels
+    // than a PSD has or fewer than its colours, in RGB and in CMYK.
+    patched("whole.psd", "mode10.psd", 24, std::string("\0\x0a", 2));
+    patched("whole.psd", "depth7.psd", 22, std::string("\0\x07", 2));
+    patched("whole.psd", "channels57.psd", 12, std::string("\0\x39", 2));
+    patched("whole.psd", "channels2.psd", 12, std::string("\0\x02", 2));
+    patched("whole.psd", "cmyk3.psd", 24, std::string("\0\x04", 2));
     // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
     const std::string rows(600, '\x55');
     WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
@@ -478,6 +485,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
         {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"mode10.psd",
+         "/mode10.psd: " + kDamaged + "colour mode 10 (field mode), where a PSD has 0 to 4 or 7 to 9\n"},
+        {"depth7.psd", "/depth7.psd: " + kDamaged +
+                           "a depth of 7 bits a channel (field depth), where a PSD has 1, 8, 16 or 32\n"},
+        {"channels57.psd", "/channels57.psd: " + kDamaged +
+                               "57 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
+        {"channels2.psd", "/channels2.psd: " + kDamaged +
+                              "2 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
+        {"cmyk3.psd", "/cmyk3.psd: " + kDamaged +
+                          "3 channels (field channels), where a PSD of colour mode 4 has 4 to 56\n"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"flat.bmp",
