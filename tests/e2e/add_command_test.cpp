@@ -294,6 +294,31 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
         "cut.psd");
+    // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
+    // patched where the entry of the tag holds its value, or points to the values of its three samples.
+    CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
+    const auto entry_value = [&](const std::string& name, std::uint16_t tag) {
+        const Bytes tiff = ReadFile(folder_ / name);
+        const auto word = [&](std::size_t at, int bytes) {
+            std::size_t value = 0;
+            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | tiff.at(at + i);
+            return value;
+        };
+        const std::size_t directory = word(4, 4);
+        for (std::size_t i = 0, entries = word(directory, 2); i < entries; ++i) {
+            const std::size_t entry = directory + 2 + 12 * i;
+            if (word(entry, 2) == tag) return word(entry + 4, 4) > 2 ? word(entry + 8, 4) : entry + 8;
+        }
+        ADD_FAILURE() << name << " has no tag " << tag;
+        return std::size_t{0};
+    };
+    constexpr std::uint16_t kBitsPerSample = 258;
+    constexpr std::uint16_t kSamplesPerPixel = 277;
+    patched("whole.tif", "samples9.tif", entry_value("whole.tif", kSamplesPerPixel),
+            std::string("\x09\0", 2));
+    patched("whole.tif", "bits12.tif", entry_value("whole.tif", kBitsPerSample),
+            std::string("\x0c\0\x0c\0\x0c\0", 6));
+    patched("grey.tif", "bits3.tif", entry_value("grey.tif", kBitsPerSample), std::string("\x03\0", 2));
     // PSDs of RGB at 16 bits whose header gives a colour mode of no code, a depth of none, and more channels
     // than a PSD has or fewer than its colours, in RGB and in CMYK.
     patched("whole.psd", "mode10.psd", 24, std::string("\0\x0a", 2));
@@ -485,6 +510,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
         {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"samples9.tif", "/samples9.tif: " + kDamaged +
+                             "9 samples a pixel (field SamplesPerPixel), where a TIFF is read with 1 to 4\n"},
+        {"bits12.tif",
+         "/bits12.tif: " + kDamaged +
+             "12 bits a sample (field BitsPerSample), where a TIFF of 3 samples a pixel is read "
+             "with 8 or 16\n"},
+        {"bits3.tif",
+         "/bits3.tif: " + kDamaged +
+             "3 bits a sample (field BitsPerSample), where a TIFF of 1 sample a pixel is read with "
+             "1, 2, 4, 8, 12 or 16\n"},
         {"mode10.psd",
          "/mode10.psd: " + kDamaged + "colour mode 10 (field mode), where a PSD has 0 to 4 or 7 to 9\n"},
         {"depth7.psd", "/depth7.psd: " + kDamaged +
