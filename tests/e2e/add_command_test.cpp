@@ -294,6 +294,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
         "cut.psd");
+    // WAVs whose format chunk is shorter than PCM's, or runs past the end of the file; whose data chunk holds
+    // no sample frame of stereo at 16 bits; and whose header gives MPEG layer 3 over samples of PCM.
+    patched("tone.wav", "format14.wav", 16, std::string("\x0e\0\0\0", 4));
+    const Bytes tone = ReadFile(folder_ / "tone.wav");
+    WriteFile(folder_ / "format_cut.wav", Slice(tone, 0, 30));
+    constexpr std::array<std::uint8_t, 4> kDataChunk = {'d', 'a', 't', 'a'};
+    const auto data_size =
+        static_cast<std::size_t>(std::ranges::search(tone, kDataChunk).begin() - tone.begin()) + 4;
+    patched("tone.wav", "data0.wav", data_size, std::string("\0\0\0\0", 4));
+    patched("tone.wav", "data1.wav", data_size, std::string("\x01\0\0\0", 4));
+    patched("tone.wav", "layer3.wav", 20, std::string("\x55\0", 2));
     // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
     // patched where the entry of the tag holds its value, or points to the values of its three samples.
     CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
@@ -467,6 +478,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
         {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
         {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},
+        {"ntsc.mpg format14.wav",
+         "/format14.wav: The WAV file is damaged: its format chunk gives a size of 14 bytes (field ckSize), "
+         "where one of PCM holds 16 at least\n"},
+        {"ntsc.mpg format_cut.wav",
+         "/format_cut.wav: The WAV file is cut short: its format chunk gives a size of 16 bytes (field "
+         "ckSize), where the file holds 10 of them\n"},
+        {"ntsc.mpg data0.wav",
+         "/data0.wav: The WAV file is damaged: its data chunk gives a size of 0 bytes "
+         "(field ckSize), where a sample frame of its sound takes 4\n"},
+        {"ntsc.mpg data1.wav",
+         "/data1.wav: The WAV file is damaged: its data chunk gives a size of 1 byte "
+         "(field ckSize), where a sample frame of its sound takes 4\n"},
+        {"ntsc.mpg layer3.wav", "/layer3.wav: " + kWavFormat +
+                                    "85 (field wFormatTag), MPEG layer 3, where its data begins with no "
+                                    "frame of it\n"},
         {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
