@@ -20,6 +20,7 @@
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/errors/transport_status.h"
+#include "core/errors/wav_messages.h"
 #include "core/util/path_strings.h"
 #include "decoders/graph/status.h"
 #include "devices/commands/status_text.h"
@@ -64,8 +65,8 @@ constexpr CodeText kCodeTexts[] = {
     {mpeg_status::kIncompleteGOP, kDamagedMPEG},
     {mpeg_status::kUnexpectedStartCode, kDamagedMPEG},
     {mpeg_status::kUnsupportedFrameRate, "The video's frame rate is not supported"},
-    {audio_status::kMalformedWav, "The WAV file is damaged"},
-    {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
+    {audio_status::kMalformedWav, msg::kWavDamaged.text},
+    {audio_status::kWavSizeBeyondFile, msg::kWavCutShort.text},
     {msg::kBadStreamClassCode, msg::kInvalidStreamType.text},
     // What the decoders' graph says of a file that it reads for a transcode.
     {DirectShow::kInvalidFileFormat, msg::kDamagedMedia.text},

@@ -233,13 +233,14 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
     try {
         return read();
     } catch (const QK_X& error) {
+        // A header value that no reader takes, such as the channels of a WAV where no sound of that many is
+        // mixed down, or a reserved code of an MPEG video sequence, is refused whichever reader is tried,
+        // in its own words.
+        if (dynamic_cast<const RefusedByEveryReader*>(&error)) throw;
         if (error.GetValue() == msg::kUserCancel.code ||
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
-        // A header value that no reader takes, such as the channels of a WAV where no sound of that many is
-        // mixed down, or a reserved code of an MPEG video sequence, is refused whichever reader is tried.
-        if (dynamic_cast<const RefusedByEveryReader*>(&error)) throw;
         Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);

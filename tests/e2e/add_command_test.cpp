@@ -294,6 +294,49 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
         "cut.psd");
+    // WAVs whose format chunk is shorter than PCM's, or runs past the end of the file; whose data chunk holds
+    // no sample frame of stereo at 16 bits; and whose header gives MPEG layer 3 over samples of PCM.
+    patched("tone.wav", "format14.wav", 16, std::string("\x0e\0\0\0", 4));
+    const Bytes tone = ReadFile(folder_ / "tone.wav");
+    WriteFile(folder_ / "format_cut.wav", Slice(tone, 0, 30));
+    constexpr std::array<std::uint8_t, 4> kDataChunk = {'d', 'a', 't', 'a'};
+    const auto data_size =
+        static_cast<std::size_t>(std::ranges::search(tone, kDataChunk).begin() - tone.begin()) + 4;
+    patched("tone.wav", "data0.wav", data_size, std::string("\0\0\0\0", 4));
+    patched("tone.wav", "data1.wav", data_size, std::string("\x01\0\0\0", 4));
+    patched("tone.wav", "layer3.wav", 20, std::string("\x55\0", 2));
+    // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
+    // patched where the entry of the tag holds its value, or points to the values of its three samples.
+    CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
+    const auto entry_value = [&](const std::string& name, std::uint16_t tag) {
+        const Bytes tiff = ReadFile(folder_ / name);
+        const auto word = [&](std::size_t at, int bytes) {
+            std::size_t value = 0;
+            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | tiff.at(at + i);
+            return value;
+        };
+        const std::size_t directory = word(4, 4);
+        for (std::size_t i = 0, entries = word(directory, 2); i < entries; ++i) {
+            const std::size_t entry = directory + 2 + 12 * i;
+            if (word(entry, 2) == tag) return word(entry + 4, 4) > 2 ? word(entry + 8, 4) : entry + 8;
+        }
+        ADD_FAILURE() << name << " has no tag " << tag;
+        return std::size_t{0};
+    };
+    constexpr std::uint16_t kBitsPerSample = 258;
+    constexpr std::uint16_t kSamplesPerPixel = 277;
+    patched("whole.tif", "samples9.tif", entry_value("whole.tif", kSamplesPerPixel),
+            std::string("\x09\0", 2));
+    patched("whole.tif", "bits12.tif", entry_value("whole.tif", kBitsPerSample),
+            std::string("\x0c\0\x0c\0\x0c\0", 6));
+    patched("grey.tif", "bits3.tif", entry_value("grey.tif", kBitsPerSample), std::string("\x03\0", 2));
+    // PSDs of RGB at 16 bits whose header gives a colour mode of no code, a depth of none, and more channels
+    // than a PSD has or fewer than its colours, in RGB and in CMYK.
+    patched("whole.psd", "mode10.psd", 24, std::string("\0\x0a", 2));
+    patched("whole.psd", "depth7.psd", 22, std::string("\0\x07", 2));
+    patched("whole.psd", "channels57.psd", 12, std::string("\0\x39", 2));
+    patched("whole.psd", "channels2.psd", 12, std::string("\0\x02", 2));
+    patched("whole.psd", "cmyk3.psd", 24, std::string("\0\x04", 2));
     // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
     const std::string rows(600, '\x55');
     WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
@@ -435,6 +478,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
         {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
         {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},
+        {"ntsc.mpg format14.wav",
+         "/format14.wav: The WAV file is damaged: its format chunk gives a size of 14 bytes (field ckSize), "
+         "where one of PCM holds 16 at least\n"},
+        {"ntsc.mpg format_cut.wav",
+         "/format_cut.wav: The WAV file is cut short: its format chunk gives a size of 16 bytes (field "
+         "ckSize), where the file holds 10 of them\n"},
+        {"ntsc.mpg data0.wav",
+         "/data0.wav: The WAV file is damaged: its data chunk gives a size of 0 bytes "
+         "(field ckSize), where a sample frame of its sound takes 4\n"},
+        {"ntsc.mpg data1.wav",
+         "/data1.wav: The WAV file is damaged: its data chunk gives a size of 1 byte "
+         "(field ckSize), where a sample frame of its sound takes 4\n"},
+        {"ntsc.mpg layer3.wav", "/layer3.wav: " + kWavFormat +
+                                    "85 (field wFormatTag), MPEG layer 3, where its data begins with no "
+                                    "frame of it\n"},
         {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
@@ -478,6 +536,26 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
         {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"samples9.tif", "/samples9.tif: " + kDamaged +
+                             "9 samples a pixel (field SamplesPerPixel), where a TIFF is read with 1 to 4\n"},
+        {"bits12.tif",
+         "/bits12.tif: " + kDamaged +
+             "12 bits a sample (field BitsPerSample), where a TIFF of 3 samples a pixel is read "
+             "with 8 or 16\n"},
+        {"bits3.tif",
+         "/bits3.tif: " + kDamaged +
+             "3 bits a sample (field BitsPerSample), where a TIFF of 1 sample a pixel is read with "
+             "1, 2, 4, 8, 12 or 16\n"},
+        {"mode10.psd",
+         "/mode10.psd: " + kDamaged + "colour mode 10 (field mode), where a PSD has 0 to 4 or 7 to 9\n"},
+        {"depth7.psd", "/depth7.psd: " + kDamaged +
+                           "a depth of 7 bits a channel (field depth), where a PSD has 1, 8, 16 or 32\n"},
+        {"channels57.psd", "/channels57.psd: " + kDamaged +
+                               "57 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
+        {"channels2.psd", "/channels2.psd: " + kDamaged +
+                              "2 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
+        {"cmyk3.psd", "/cmyk3.psd: " + kDamaged +
+                          "3 channels (field channels), where a PSD of colour mode 4 has 4 to 56\n"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"flat.bmp",

@@ -85,7 +85,14 @@ TEST(WAV, RefusesWhatItCannotTake) {
     const Refused cases[] = {
         {Wave({data}), audio_status::kMalformedWav},
         {Wave({kStereo16}), audio_status::kMalformedWav},
-        {Wave({Format("0100 0200"), data}), audio_status::kMalformedWav},
+        {Wave({Format("0100 0200"), data}), audio_status::kMalformedWav, true},
+        {Slice(Wave({kStereo16, data}), 0, 30), audio_status::kWavSizeBeyondFile, true},
+        {Wave({kStereo16, Chunk("data", {})}), audio_status::kMalformedWav, true},
+        {Wave({kStereo16, Chunk("data", Bytes(1))}), audio_status::kMalformedWav, true},
+        // MPEG layer 3 over samples of PCM, and over a frame, which the decoders read.
+        {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code, true},
+        {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), Chunk("data", FromHex("FFFB9064"))}),
+         msg::kWavEncoding.code},
         {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav},
         {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
         {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},

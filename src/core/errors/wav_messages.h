@@ -11,5 +11,8 @@ inline constexpr auto kWavSampleRate = DVDMessage(-26203, "Only 48KHz or 44.1kHz
 inline constexpr auto kWavChannels = DVDMessage(-26204, "Only mono and stereo streams are supported.");
 inline constexpr auto kWavEncoding =
     DVDMessage(audio_status::kMalformedWav, "Unsupported wav encoding format.");
+inline constexpr auto kWavDamaged = DVDMessage(audio_status::kMalformedWav, "The WAV file is damaged");
+inline constexpr auto kWavCutShort =
+    DVDMessage(audio_status::kWavSizeBeyondFile, "The WAV file is cut short");
 
 }  // namespace msg

@@ -172,6 +172,12 @@ std::optional<Facts> ReadFacts(const std::string& path) {
     return Facts{facts.width, facts.height, static_cast<std::uint32_t>(facts.depth), facts.alpha};
 }
 
+bool HeaderIsRefused(const std::string& path) {
+    auto opened = platform::media::OpenMediaFile(path);
+    return opened.error == 0 && opened.value &&
+           !platform::media::StillPicture::Open(*opened.value, path).fault.empty();
+}
+
 int DecodedDepth(const Facts& facts) { return facts.alpha || facts.depth > 24 ? 32 : 24; }
 
 std::unique_ptr<WinPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,

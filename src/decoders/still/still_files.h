@@ -59,6 +59,10 @@ MediaKindCode ImageKindOfContent(const std::string& path);
 /// Reads the file's header; none when no decoder reads the file.
 std::optional<Facts> ReadFacts(const std::string& path);
 
+/// Whether the picture's header gives a value that its format does not define, for which it is refused as
+/// damaged whatever else of it may be read.
+bool HeaderIsRefused(const std::string& path);
+
 /// The depth that a picture of these facts decodes at: 32 with alpha or above 24 bits, else 24.
 int DecodedDepth(const Facts& facts);
 

@@ -312,8 +312,9 @@ CWinImageDecoder::Status CWinImageDecoder::OpenFile(const std::string& path, boo
         status = DecodeWithQuickTime(path, picture_, target.width, target.height, NamedDecodeDepth(depth),
                                      PiRect(PiPoint{0, 0}, target));
     }
-    // The layer reader can still serve a PSD file whose merged picture cannot be read.
-    if (status != 0 && extension != kPsd) return kFailed;
+    // The layer reader can still serve a PSD file whose merged picture cannot be read, though not one whose
+    // header it refuses too.
+    if (status != 0 && (extension != kPsd || StillFiles::HeaderIsRefused(path))) return kFailed;
     return kOk;
 }
 

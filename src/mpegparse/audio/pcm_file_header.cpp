@@ -77,19 +77,52 @@ private:
     std::int64_t file_size_;
 };
 
+std::string ChunkSize(std::string_view chunk, std::int64_t size) {
+    return "its " + std::string(chunk) + " chunk gives a size of " + std::to_string(size) +
+           (size == 1 ? " byte" : " bytes") + " (field ckSize)";
+}
+
+/// Whether the data chunk that follows the format chunk begins as MPEG audio does: with a frame's sync word,
+/// or with an ID3 tag.
+bool DataBeginsWithMpegFrame(ChunkReader& reader, const Chunk& format) {
+    auto chunk = reader.ChunkAt(format.Next());
+    while (chunk && chunk->id != FourCC("data")) chunk = reader.ChunkAt(chunk->Next());
+    const auto head = chunk ? reader.StartOf<3>(*chunk) : std::nullopt;
+    if (!head) return false;
+    const auto [first, second, third] = *head;
+    return (first == 0xFF && (second & 0xE0) == 0xE0) || (first == 'I' && second == 'D' && third == '3');
+}
+
 PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     enum Field { kFormatTag = 0, kChannels = 2, kSamplesPerSecond = 4, kBitsPerSample = 14, kEnd = 16 };
     constexpr std::uint16_t kPlainPCM = 1;
+    constexpr std::uint16_t kMpegLayer3 = 85;
 
+    if (chunk.size < kEnd) {
+        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("format", chunk.size) +
+                                                              ", where one of PCM holds " +
+                                                              std::to_string(kEnd) + " at least"));
+    }
+    if (chunk.End() > reader.FileSize()) {
+        throw RefusedByEveryReader(QK_X(
+            msg::kWavCutShort, ChunkSize("format", chunk.size) + ", where the file holds " +
+                                   std::to_string(std::max<std::int64_t>(reader.FileSize() - chunk.body, 0)) +
+                                   " of them"));
+    }
     const auto body = reader.StartOf<kEnd>(chunk);
     if (!body) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
     const auto word = [&](Field field) { return LoadLittleEndian<std::uint16_t>(body->data() + field); };
     const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
 
-    if (word(kFormatTag) != kPlainPCM) {
-        QK_X::Throw(msg::kWavEncoding, "its header gives the format " + std::to_string(word(kFormatTag)) +
-                                           " (field wFormatTag), where samples are read as they stand in "
-                                           "format 1 (PCM)");
+    if (const std::uint16_t tag = word(kFormatTag); tag != kPlainPCM) {
+        const std::string given =
+            "its header gives the format " + std::to_string(tag) + " (field wFormatTag)";
+        // MPEG audio is read by the decoders, which find frames in any data: data of other samples is
+        // refused.
+        if (tag == kMpegLayer3 && !DataBeginsWithMpegFrame(reader, chunk))
+            throw RefusedByEveryReader(
+                QK_X(msg::kWavEncoding, given + ", MPEG layer 3, where its data begins with no frame of it"));
+        QK_X::Throw(msg::kWavEncoding, given + ", where samples are read as they stand in format 1 (PCM)");
     }
     if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
         // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
@@ -178,6 +211,12 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
     }
     if (riff->End() > reader.FileSize() || chunk->End() > riff->End())
         QK_X::ThrowDVDErr(audio_status::kWavSizeBeyondFile);
+    if (const auto frame = static_cast<std::int64_t>(format->BytesPerSample() * format->channels);
+        chunk->size < frame) {
+        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("data", chunk->size) +
+                                                              ", where a sample frame of its sound takes " +
+                                                              std::to_string(frame)));
+    }
 
     format->data_start = chunk->body;
     format->data_size = chunk->size;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/media/still_header_reader.h"
@@ -63,6 +64,22 @@ std::optional<Orientation> SegmentOrientation(HeaderReader& reader, std::int64_t
     }
     return ExifOrientation(reader, segment + std::int64_t(kExif.size()));
 }
+
+// Why the samples of a TIFF's pixels are refused: they are read as 1 to 4 samples a pixel, of 8 or 16 bits,
+// and a single sample also of 1, 2, 4 or 12 bits. Else empty.
+std::string TiffSampleFault(std::uint32_t bits, std::uint32_t samples) {
+    constexpr std::uint32_t kMostSamples = 4;
+    if (samples == 0 || samples > kMostSamples) {
+        return Fault(std::to_string(samples) + " samples a pixel", "SamplesPerPixel",
+                     "a TIFF is read with 1 to " + std::to_string(kMostSamples));
+    }
+    const bool single = samples == 1;
+    if (bits == 8 || bits == 16 || (single && (bits == 1 || bits == 2 || bits == 4 || bits == 12))) return {};
+    return Fault(std::to_string(bits) + " bits a sample", "BitsPerSample",
+                 "a TIFF of " + std::to_string(samples) + (single ? " sample" : " samples") +
+                     " a pixel is read with " + (single ? "1, 2, 4, 8, 12 or 16" : "8 or 16"));
+}
+
 }  // namespace
 
 Orientation ExifOrientation(HeaderReader& reader, std::int64_t base) {
@@ -104,6 +121,7 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
         }
     });
     if (!read) return std::nullopt;
+    facts.fault = TiffSampleFault(bits, samples);
     facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
     StandUpright(facts);
     return facts;

@@ -205,6 +205,31 @@ std::optional<StillFacts> TgaFacts(HeaderReader& reader) {
                       alpha};
 }
 
+// Why a PSD's header is refused, where it gives a colour mode of no code, a depth of other than 1, 8, 16 or
+// 32 bits a channel, more than 56 channels or fewer than the colours of its mode; else empty.
+std::string PsdFault(std::uint32_t channels, std::uint32_t bits, std::uint32_t mode) {
+    struct Mode {
+        std::uint32_t code;
+        std::uint32_t colours;
+    };
+    // Bitmap, greyscale, indexed colour, RGB, CMYK, multichannel, duotone and Lab.
+    constexpr Mode kModes[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {7, 1}, {8, 1}, {9, 3}};
+    constexpr std::uint32_t kMostChannels = 56;
+    const Mode* found = std::ranges::find(kModes, mode, &Mode::code);
+    if (found == std::end(kModes))
+        return Fault("colour mode " + std::to_string(mode), "mode", "a PSD has 0 to 4 or 7 to 9");
+    if (!OneOf(bits, {1, 8, 16, 32})) {
+        return Fault("a depth of " + std::to_string(bits) + " bits a channel", "depth",
+                     "a PSD has " + Listed({1, 8, 16, 32}));
+    }
+    if (channels < found->colours || channels > kMostChannels) {
+        return Fault(std::to_string(channels) + " channels", "channels",
+                     "a PSD of colour mode " + std::to_string(mode) + " has " +
+                         std::to_string(found->colours) + " to " + std::to_string(kMostChannels));
+    }
+    return {};
+}
+
 // PSD: the file header's channels, size, bits a channel and colour mode.
 std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
     enum Mode : std::uint32_t { kBitmap = 0, kGrey = 1, kIndexed = 2, kRgb = 3, kCmyk = 4 };
@@ -212,6 +237,8 @@ std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
     const auto bits = reader.Big(22, 2), mode = reader.Big(24, 2);
     if (!channels || !height || !width || !bits || !mode) return std::nullopt;
     StillFacts facts{StillFormat::Psd, std::int32_t(*width), std::int32_t(*height)};
+    facts.fault = PsdFault(*channels, *bits, *mode);
+    if (!facts.fault.empty()) return facts;
     // Both fields hold 16 bits, whose product an int need not hold.
     std::int64_t depth = 0;
     switch (*mode) {
