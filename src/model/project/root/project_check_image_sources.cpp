@@ -10,15 +10,14 @@
 namespace project_check {
 namespace {
 
-// The keys of the project's text that the check reads: volInfo/imageScript/source/folders.
-constexpr char kVolumeInfo[] = "volInfo";
+// The keys below volInfo of the project's text that the check reads: imageScript/source/folders.
 constexpr char kImageScript[] = "imageScript";
 constexpr char kImageSource[] = "source";
 constexpr char kSources[] = "folders";
 constexpr char kIsProjectField[] = "is_authoring_script";
 
 const AVTreeArray* SourcesOf(const AVTree& root) {
-    const AVTree* const volume = SubtreeOf(root.Lookup(kVolumeInfo));
+    const AVTree* const volume = SubtreeOf(root.Lookup(kVolume));
     const AVTree* const script = volume ? SubtreeOf(volume->Lookup(kImageScript)) : nullptr;
     const AVTree* const source = script ? SubtreeOf(script->Lookup(kImageSource)) : nullptr;
     return source ? ArrayOf(source->Lookup(kSources)) : nullptr;
