@@ -98,16 +98,17 @@ std::string ChunkNamed(const Chunk& chunk) {
     return std::ranges::all_of(id, ascii::IsPrintable) ? '"' + id + '"' + at : at.substr(1);
 }
 
-/// Refuses a file whose chunks, of which `last` was the last whole header read, end before its data chunk.
-[[noreturn]] void RefuseEndBeforeData(ChunkReader& reader, const std::optional<Chunk>& last,
-                                      bool has_format) {
+/// Refuses a file whose chunks, of which `last` was the last whole header read, end before the chunks that it
+/// needs, as `missing` names those of them whose header it does not hold.
+[[noreturn]] void RefuseEndBefore(ChunkReader& reader, const DidedMessage& message,
+                                  const std::optional<Chunk>& last, std::string_view missing) {
     const std::int64_t next = last ? last->Next() : kFirstChunk;
     std::string why = "the file ends after " + std::to_string(reader.FileSize()) + " bytes";
     if (next < reader.FileSize()) why += ", within the header of the chunk at byte " + std::to_string(next);
-    why += has_format ? ", before its data chunk" : ", before its format and data chunks";
+    if (!missing.empty()) why += ", before its " + std::string(missing);
     if (last && last->End() > reader.FileSize())
         why += ": " + ChunkSize(ChunkNamed(*last), last->size) + BeyondTheFile(reader, *last);
-    throw RefusedByEveryReader(QK_X(msg::kWavDamaged, why));
+    throw RefusedByEveryReader(QK_X(message, why));
 }
 
 /// Whether the data chunk that follows the format chunk begins otherwise than MPEG audio does, with a frame's
@@ -241,7 +242,10 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
             if (!refused_format) refused_format = std::current_exception();
         }
     }
-    if (!chunk) RefuseEndBeforeData(reader, last, format || refused_format);
+    if (!chunk) {
+        RefuseEndBefore(reader, msg::kWavDamaged, last,
+                        format || refused_format ? "data chunk" : "format and data chunks");
+    }
     if (refused_format) std::rethrow_exception(refused_format);
     if (!format) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
     if (chunk->size == kUnknownSize) {
@@ -270,15 +274,35 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
         QK_X::ThrowDVDErr(mpeg_status::kBadData, "No FORM ID in AIFF file");
     if (!reader.HasForm(FourCC("AIFF"))) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No AIFF ID in AIFF file");
 
+    constexpr auto kNoCommon = DVDMessage(mpeg_status::kBadData, "No COMM chunk in AIFF file");
+    constexpr auto kNoSound = DVDMessage(mpeg_status::kBadData, "No SSND chunk in AIFF file");
+
     std::optional<PCMFileFormat> format;
     std::optional<Chunk> sound;
-    for (auto chunk = reader.ChunkAt(kFirstChunk); chunk && chunk->End() <= form->End();
-         chunk = reader.ChunkAt(chunk->Next())) {
+    std::optional<Chunk> last;
+    bool has_common = false;
+    bool has_sound = false;
+    auto chunk = reader.ChunkAt(kFirstChunk);
+    for (; chunk; last = chunk, chunk = reader.ChunkAt(chunk->Next())) {
+        has_common |= chunk->id == FourCC("COMM");
+        has_sound |= chunk->id == FourCC("SSND");
+        if (chunk->End() > form->End()) break;
         if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk);
         if (chunk->id == FourCC("SSND")) sound = ReadAIFFSound(reader, *chunk);
     }
-    if (!format) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No COMM chunk in AIFF file");
-    if (!sound) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No SSND chunk in AIFF file");
+    // Where the form goes on past the end of the file, a chunk that it needs is cut short or missing, and no
+    // reader takes the file.
+    if ((!format || !sound) && form->End() > reader.FileSize()) {
+        const bool common_missing = !format && !has_common;
+        const bool sound_missing = !sound && !has_sound;
+        const char* const missing = common_missing && sound_missing ? "COMM and SSND chunks"
+                                    : common_missing                ? "COMM chunk"
+                                    : sound_missing                 ? "SSND chunk"
+                                                                    : "";
+        RefuseEndBefore(reader, format ? kNoSound : kNoCommon, chunk ? chunk : last, missing);
+    }
+    if (!format) QK_X::ThrowDVDErr(kNoCommon);
+    if (!sound) QK_X::ThrowDVDErr(kNoSound);
 
     format->data_start = sound->body;
     format->data_size = std::min(format->data_size, sound->size);
