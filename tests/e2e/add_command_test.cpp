@@ -305,6 +305,20 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("tone.wav", "data0.wav", data_size, std::string("\0\0\0\0", 4));
     patched("tone.wav", "data1.wav", data_size, std::string("\x01\0\0\0", 4));
     patched("tone.wav", "layer3.wav", 20, std::string("\x55\0", 2));
+    // WAVs that end before their data chunk: after the RIFF header, after the format chunk, within the header
+    // of the chunk after it, and within that chunk, a list of 26 bytes; and sound of 24 bits and of 6
+    // channels, which the decoders read, cut so.
+    for (const std::size_t end : {12, 36, 40, 60})
+        WriteFile(folder_ / ("ends" + std::to_string(end) + ".wav"), Slice(tone, 0, end));
+    CopyOfMedia(folder_, "mono24.wav", "-f lavfi -i sine=f=660:r=44100:d=1 -ac 1 -c:a pcm_s24le");
+    WriteFile(folder_ / "mono24_cut.wav", Slice(ReadFile(folder_ / "mono24.wav"), 0, 80));
+    CopyOfMedia(folder_, "six.wav", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 6");
+    WriteFile(folder_ / "six_cut.wav", Slice(ReadFile(folder_ / "six.wav"), 0, 60));
+    // AIFFs that end within their common chunk, and within the header of the sound chunk after it.
+    CopyOfMedia(folder_, "tone.aiff", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 2");
+    for (const std::size_t end : {30, 40})
+        WriteFile(folder_ / ("ends" + std::to_string(end) + ".aiff"),
+                  Slice(ReadFile(folder_ / "tone.aiff"), 0, end));
     // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
     // patched where the entry of the tag holds its value, or points to the values of its three samples.
     CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
@@ -493,6 +507,31 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg layer3.wav", "/layer3.wav: " + kWavFormat +
                                     "85 (field wFormatTag), MPEG layer 3, where its data begins with no "
                                     "frame of it\n"},
+        {"ntsc.mpg ends12.wav",
+         "/ends12.wav: The WAV file is damaged: the file ends after 12 bytes, before its format and data "
+         "chunks\n"},
+        {"ntsc.mpg ends36.wav",
+         "/ends36.wav: The WAV file is damaged: the file ends after 36 bytes, before its data chunk\n"},
+        {"ntsc.mpg ends40.wav",
+         "/ends40.wav: The WAV file is damaged: the file ends after 40 bytes, within the header of the chunk "
+         "at byte 36, before its data chunk\n"},
+        {"ntsc.mpg ends60.wav",
+         "/ends60.wav: The WAV file is damaged: the file ends after 60 bytes, before its data chunk: its "
+         "\"LIST\" chunk at byte 36 gives a size of 26 bytes (field ckSize), where the file holds 16 of "
+         "them\n"},
+        {"ntsc.mpg mono24_cut.wav",
+         "/mono24_cut.wav: The WAV file is damaged: the file ends after 80 bytes, before its data chunk: its "
+         "\"LIST\" chunk at byte 60 gives a size of 26 bytes (field ckSize), where the file holds 12 of "
+         "them\n"},
+        {"ntsc.mpg six_cut.wav",
+         "/six_cut.wav: The WAV file is damaged: the file ends after 60 bytes, before its data chunk\n"},
+        {"ntsc.mpg ends30.aiff",
+         "/ends30.aiff: No COMM chunk in AIFF file: the file ends after 30 bytes, before its SSND chunk: its "
+         "\"COMM\" chunk at byte 12 gives a size of 18 bytes (field ckSize), where the file holds 10 of "
+         "them\n"},
+        {"ntsc.mpg ends40.aiff",
+         "/ends40.aiff: No SSND chunk in AIFF file: the file ends after 40 bytes, within the header of the "
+         "chunk at byte 38, before its SSND chunk\n"},
         {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},

@@ -84,7 +84,10 @@ TEST(WAV, RefusesWhatItCannotTake) {
     };
     const Refused cases[] = {
         {Wave({data}), audio_status::kMalformedWav},
-        {Wave({kStereo16}), audio_status::kMalformedWav},
+        // Files that end before their data chunk, after a format that the decoders may read, too.
+        {Wave({kStereo16}), audio_status::kMalformedWav, true},
+        {Wave({Format("FEFF 0600 80BB0000 00000000 0C00 1000")}), audio_status::kMalformedWav, true},
+        {Wave({Format("5500 0200 80BB0000 00000000 0400 1000")}), audio_status::kMalformedWav, true},
         {Wave({Format("0100 0200"), data}), audio_status::kMalformedWav, true},
         {Slice(Wave({kStereo16, data}), 0, 30), audio_status::kWavSizeBeyondFile, true},
         {Wave({kStereo16, Chunk("data", {})}), audio_status::kMalformedWav, true},
@@ -93,7 +96,7 @@ TEST(WAV, RefusesWhatItCannotTake) {
         {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code, true},
         {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), Chunk("data", FromHex("FFFB9064"))}),
          msg::kWavEncoding.code},
-        {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav},
+        {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav, true},
         {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
         {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},
         {Wave({Format("0100 0900 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code, true},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/errors/refused_by_every_reader.h"
 #include "core/errors/wav_messages.h"
 #include "core/media/audio_formats.h"
+#include "core/util/ascii.h"
 #include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
 #include "storage/rtstream/read_status.h"
@@ -78,19 +80,47 @@ private:
 };
 
 std::string ChunkSize(std::string_view chunk, std::int64_t size) {
-    return "its " + std::string(chunk) + " chunk gives a size of " + std::to_string(size) +
+    return "its " + std::string(chunk) + " gives a size of " + std::to_string(size) +
            (size == 1 ? " byte" : " bytes") + " (field ckSize)";
 }
 
-/// Whether the data chunk that follows the format chunk begins as MPEG audio does: with a frame's sync word,
-/// or with an ID3 tag.
-bool DataBeginsWithMpegFrame(ChunkReader& reader, const Chunk& format) {
+/// Of a chunk whose size runs past the end of the file.
+std::string BeyondTheFile(ChunkReader& reader, const Chunk& chunk) {
+    return ", where the file holds " +
+           std::to_string(std::max<std::int64_t>(reader.FileSize() - chunk.body, 0)) + " of them";
+}
+
+/// A chunk's name in a message: its id where that is printable, and where it begins.
+std::string ChunkNamed(const Chunk& chunk) {
+    std::string id;
+    for (int shift = 24; shift >= 0; shift -= 8) id += static_cast<char>(chunk.id >> shift & 0xFF);
+    const std::string at = " chunk at byte " + std::to_string(chunk.body - kChunkHeaderSize);
+    return std::ranges::all_of(id, ascii::IsPrintable) ? '"' + id + '"' + at : at.substr(1);
+}
+
+/// Refuses a file whose chunks, of which `last` was the last whole header read, end before the chunks that it
+/// needs, as `missing` names those of them whose header it does not hold.
+[[noreturn]] void RefuseEndBefore(ChunkReader& reader, const DidedMessage& message,
+                                  const std::optional<Chunk>& last, std::string_view missing) {
+    const std::int64_t next = last ? last->Next() : kFirstChunk;
+    std::string why = "the file ends after " + std::to_string(reader.FileSize()) + " bytes";
+    if (next < reader.FileSize()) why += ", within the header of the chunk at byte " + std::to_string(next);
+    if (!missing.empty()) why += ", before its " + std::string(missing);
+    if (last && last->End() > reader.FileSize())
+        why += ": " + ChunkSize(ChunkNamed(*last), last->size) + BeyondTheFile(reader, *last);
+    throw RefusedByEveryReader(QK_X(message, why));
+}
+
+/// Whether the data chunk that follows the format chunk begins otherwise than MPEG audio does, with a frame's
+/// sync word or with an ID3 tag. Not where the file ends before that chunk, which is refused for it.
+bool DataBeginsWithNoMpegFrame(ChunkReader& reader, const Chunk& format) {
     auto chunk = reader.ChunkAt(format.Next());
     while (chunk && chunk->id != FourCC("data")) chunk = reader.ChunkAt(chunk->Next());
-    const auto head = chunk ? reader.StartOf<3>(*chunk) : std::nullopt;
-    if (!head) return false;
+    if (!chunk) return false;
+    const auto head = reader.StartOf<3>(*chunk);
+    if (!head) return true;
     const auto [first, second, third] = *head;
-    return (first == 0xFF && (second & 0xE0) == 0xE0) || (first == 'I' && second == 'D' && third == '3');
+    return (first != 0xFF || (second & 0xE0) != 0xE0) && (first != 'I' || second != 'D' || third != '3');
 }
 
 PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
@@ -99,15 +129,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     constexpr std::uint16_t kMpegLayer3 = 85;
 
     if (chunk.size < kEnd) {
-        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("format", chunk.size) +
+        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("format chunk", chunk.size) +
                                                               ", where one of PCM holds " +
                                                               std::to_string(kEnd) + " at least"));
     }
     if (chunk.End() > reader.FileSize()) {
-        throw RefusedByEveryReader(QK_X(
-            msg::kWavCutShort, ChunkSize("format", chunk.size) + ", where the file holds " +
-                                   std::to_string(std::max<std::int64_t>(reader.FileSize() - chunk.body, 0)) +
-                                   " of them"));
+        throw RefusedByEveryReader(
+            QK_X(msg::kWavCutShort, ChunkSize("format chunk", chunk.size) + BeyondTheFile(reader, chunk)));
     }
     const auto body = reader.StartOf<kEnd>(chunk);
     if (!body) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
@@ -119,7 +147,7 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
             "its header gives the format " + std::to_string(tag) + " (field wFormatTag)";
         // MPEG audio is read by the decoders, which find frames in any data: data of other samples is
         // refused.
-        if (tag == kMpegLayer3 && !DataBeginsWithMpegFrame(reader, chunk))
+        if (tag == kMpegLayer3 && DataBeginsWithNoMpegFrame(reader, chunk))
             throw RefusedByEveryReader(
                 QK_X(msg::kWavEncoding, given + ", MPEG layer 3, where its data begins with no frame of it"));
         QK_X::Throw(msg::kWavEncoding, given + ", where samples are read as they stand in format 1 (PCM)");
@@ -199,11 +227,27 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
     if (riff->size == kUnknownSize) riff->size = reader.FileSize() - riff->body;
 
     std::optional<PCMFileFormat> format;
+    // A format that another reader may take is refused once the file is known to hold its data chunk: one cut
+    // short before that is read by none.
+    std::exception_ptr refused_format;
+    std::optional<Chunk> last;
     auto chunk = reader.ChunkAt(kFirstChunk);
-    for (; chunk && chunk->id != FourCC("data"); chunk = reader.ChunkAt(chunk->Next())) {
-        if (chunk->id == FourCC("fmt ")) format = ReadWAVFormat(reader, *chunk);
+    for (; chunk && chunk->id != FourCC("data"); last = chunk, chunk = reader.ChunkAt(chunk->Next())) {
+        if (chunk->id != FourCC("fmt ")) continue;
+        try {
+            format = ReadWAVFormat(reader, *chunk);
+        } catch (const RefusedByEveryReader&) {
+            throw;
+        } catch (const QK_X&) {
+            if (!refused_format) refused_format = std::current_exception();
+        }
     }
-    if (!chunk || !format) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+    if (!chunk) {
+        RefuseEndBefore(reader, msg::kWavDamaged, last,
+                        format || refused_format ? "data chunk" : "format and data chunks");
+    }
+    if (refused_format) std::rethrow_exception(refused_format);
+    if (!format) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
     if (chunk->size == kUnknownSize) {
         const auto frame = static_cast<std::int64_t>(format->BytesPerSample() * format->channels);
         const std::int64_t rest = std::max<std::int64_t>(riff->End() - chunk->body, 0);
@@ -213,7 +257,7 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
         QK_X::ThrowDVDErr(audio_status::kWavSizeBeyondFile);
     if (const auto frame = static_cast<std::int64_t>(format->BytesPerSample() * format->channels);
         chunk->size < frame) {
-        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("data", chunk->size) +
+        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("data chunk", chunk->size) +
                                                               ", where a sample frame of its sound takes " +
                                                               std::to_string(frame)));
     }
@@ -230,15 +274,35 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
         QK_X::ThrowDVDErr(mpeg_status::kBadData, "No FORM ID in AIFF file");
     if (!reader.HasForm(FourCC("AIFF"))) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No AIFF ID in AIFF file");
 
+    constexpr auto kNoCommon = DVDMessage(mpeg_status::kBadData, "No COMM chunk in AIFF file");
+    constexpr auto kNoSound = DVDMessage(mpeg_status::kBadData, "No SSND chunk in AIFF file");
+
     std::optional<PCMFileFormat> format;
     std::optional<Chunk> sound;
-    for (auto chunk = reader.ChunkAt(kFirstChunk); chunk && chunk->End() <= form->End();
-         chunk = reader.ChunkAt(chunk->Next())) {
+    std::optional<Chunk> last;
+    bool has_common = false;
+    bool has_sound = false;
+    auto chunk = reader.ChunkAt(kFirstChunk);
+    for (; chunk; last = chunk, chunk = reader.ChunkAt(chunk->Next())) {
+        has_common |= chunk->id == FourCC("COMM");
+        has_sound |= chunk->id == FourCC("SSND");
+        if (chunk->End() > form->End()) break;
         if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk);
         if (chunk->id == FourCC("SSND")) sound = ReadAIFFSound(reader, *chunk);
     }
-    if (!format) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No COMM chunk in AIFF file");
-    if (!sound) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No SSND chunk in AIFF file");
+    // Where the form goes on past the end of the file, a chunk that it needs is cut short or missing, and no
+    // reader takes the file.
+    if ((!format || !sound) && form->End() > reader.FileSize()) {
+        const bool common_missing = !format && !has_common;
+        const bool sound_missing = !sound && !has_sound;
+        const char* const missing = common_missing && sound_missing ? "COMM and SSND chunks"
+                                    : common_missing                ? "COMM chunk"
+                                    : sound_missing                 ? "SSND chunk"
+                                                                    : "";
+        RefuseEndBefore(reader, format ? kNoSound : kNoCommon, chunk ? chunk : last, missing);
+    }
+    if (!format) QK_X::ThrowDVDErr(kNoCommon);
+    if (!sound) QK_X::ThrowDVDErr(kNoSound);
 
     format->data_start = sound->body;
     format->data_size = std::min(format->data_size, sound->size);
