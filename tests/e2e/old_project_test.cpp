@@ -657,6 +657,20 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                 "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = \"Zzzq\";"),
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: the field holds \"Zzzq\", where a whole number "
          "belongs"},
+        // A real number where a whole number belongs, which the schema reads as the field's default: a
+        // fraction in a DVD's palette and a negative one in a Video CD's stream, and whole numbers written
+        // with a point or a minus sign.
+        {Edited(with_menus, "Cb = 90;", "", "Cb = 3.5;"),
+         movie + ", field PGC_PLT/Bcp/Cb: the field holds 3.5, where a whole number belongs"},
+        {Edited(video_cd, "AspectRatio = 7;", "", "AspectRatio = -2.5;"),
+         "field sessionFiles/Bsf/session/StreamFileArray/CS/StreamInfo/AspectRatio: the field holds -2.5, "
+         "where a whole number belongs"},
+        {FieldAfter(ntsc_menus, "FrameRect = ", "Size", "2.0e5"),
+         "field sessionFiles/Asf/session/StreamFileArray/BS/StreamInfo/Size: the field holds 200000, where a "
+         "whole number of 0 or more, written without a point, belongs"},
+        {Edited(video_cd, "timeInterval = 1;", "", "timeInterval = -1;"),
+         movie + ", field timeInterval: the field holds -1, where a whole number of 0 or more, written "
+                 "without a point, belongs"},
         {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
          movie +
              ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},
@@ -961,9 +975,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         if (sessions)
             Shell("rm -r one.mpg_ses two.mpg_ses && mv one.kept one.mpg_ses && mv two.kept two.mpg_ses");
     }
-    // Values that a disc is made of as they stand: a colour of no lightness, a palette's fraction.
-    const std::string accepted =
-        Edited(Edited(with_menus, "Lightness = ", ";", "Lightness = {};"), "Cb = 90;", "", "Cb = 3.5;");
+    // A value that a disc is made of as it stands: a colour of no lightness.
+    const std::string accepted = Edited(with_menus, "Lightness = ", ";", "Lightness = {};");
     WriteFile(folder_ / "accepted.zr", accepted);
     Succeed("build accepted.zr -o accepted.iso");
     // A Video CD is made without the order of its titles' program chains, whichever of them starts a title.

@@ -46,7 +46,8 @@ void RequireValuesInRange(const AVTree& root);
 /// a DVD's titles that gives its title an empty name, a title's that holds no video track or no stream in it,
 /// a track's stream that names no session, a session that a track plays without the record of its streams,
 /// one read from a file that it gives no path to, a text where a number belongs, a number where true or false
-/// does, and a value where a tree of fields does.
+/// does, a real number (a fraction, or one written with a point or a minus sign) where a whole number does,
+/// and a value where a tree of fields does.
 void RequireWholeParts(const AVTree& root);
 
 /// Refuses a film's stream of a title that plays on past the end of its stream in its session.

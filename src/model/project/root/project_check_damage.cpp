@@ -2,6 +2,7 @@
 // emptied: a title's program chain without its title or its pictures, a track's stream without its session,
 // a session without the record of its streams or the file that holds them.
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -129,12 +130,25 @@ std::string ValueText(const ConstAVTreeRef& value) {
     }
 }
 
-/// Whether a value reads as a field of the type `declared` without losing what it holds: a text is no number,
-/// and a number no truth value, which a part of fixed fields reads as false.
+bool IsWholeNumber(Type type) { return type == Type::Int || type == Type::Int64; }
+
+/// Whether a value reads as a field of the type `declared` without losing what it holds. A part of fixed
+/// fields reads a text where a number belongs, a number where true or false does, and a real number where a
+/// whole number does as the field's default. The file holds a number written with a point or a minus sign as
+/// a real number, and the project writes a whole number as digits alone.
 bool ReadsAs(Type declared, const ConstAVTreeRef& value) {
     if (declared == Type::Bool) return value.GetType() == Type::Bool;
-    const bool number = declared == Type::Int || declared == Type::Int64 || declared == Type::Double;
+    if (IsWholeNumber(declared) && value.GetType() == Type::Double) return false;
+    const bool number = IsWholeNumber(declared) || declared == Type::Double;
     return !number || value.GetType() != Type::String;
+}
+
+/// What belongs where a field holds a value that it does not read as, as the refusal says it: a whole number
+/// that the file holds as a real number is told how a whole number is written.
+std::string WhatBelongs(Type declared, const ConstAVTreeRef& value) {
+    const bool whole = IsWholeNumber(declared) && value.GetType() == Type::Double &&
+                       value.GetDouble() == std::trunc(value.GetDouble());
+    return std::string(KindOfValue(declared)) + (whole ? " of 0 or more, written without a point," : "");
 }
 
 /// A member of a list or a set of parts is a tree of fields, which the schema reads as an empty part where
@@ -148,10 +162,11 @@ void CheckMembersAsParts(const AVTreeMultiNode& members, const EditorClass& of) 
     }
 }
 
-/// A number of a part is no text, true or false no other number, and a tree of fields no single value: the
-/// schema reads a text where a number belongs, or a number where true or false does, as the field's default,
-/// and a value where a tree belongs as an empty tree, so that a disc made of it would lose what the field
-/// held. A number of another width or form is read as it stands.
+/// A number of a part is no text, true or false no other number, a whole number no real number, and a tree of
+/// fields no single value: the schema reads a text where a number belongs, a number where true or false
+/// does, or a real number where a whole number does, as the field's default, and a value where a tree
+/// belongs as an empty tree, so that a disc made of it would lose what the field held. A whole number of
+/// another width, or one where a real number belongs, is read as it stands.
 void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
     for (const ConstAVTreeRef child : part) {
         const FieldDescriptor* const field = kind.FindField(child.Name());
@@ -166,7 +181,7 @@ void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
                                  : holds_container && (belongs == Type::Tree) == child.IsTree();
         if (!fits) {
             Refuse(Where(*child.ExistingNode()) + ": the field holds " + ValueText(child) + ", where " +
-                   KindOfValue(belongs) + " belongs");
+                   WhatBelongs(belongs, child) + " belongs");
         }
         if (!scalar) CheckMembersAsParts(child.AsMultiNode(), EditorClass::Of(*field));
     }
