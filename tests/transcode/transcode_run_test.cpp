@@ -151,21 +151,69 @@ TEST_F(TranscodeRun, AWriteThatFailsLeavesNoResultAndTheProjectAsItWas) {
 /// A second title, of a film with two sounds, in an entry of its own.
 class TranscodeRunOfSounds : public TranscodeRun {
 protected:
-    TranscodeRunOfSounds() {
+    /// Of `media`, a film with two sounds.
+    explicit TranscodeRunOfSounds(const std::string& media = Film("mpeg2_two_aac_3s.mkv", "-c:a aac")) {
         entry = root.AddSF();
         film = entry.Name();
-        streams = ImportMedia(
-            CachedMedia(
-                "mpeg2_two_aac_3s.mkv",
-                "-f lavfi -i testsrc2=size=704x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
-                "-f lavfi -i sine=frequency=660:sample_rate=44100 -t 3 -map 0 -map 1 -map 2 "
-                "-c:v mpeg2video -b:v 4M -c:a aac -f matroska"),
-            "film.mkv");
+        streams = ImportMedia(media, "film.mkv");
         for (const DVDStream& stream : streams) ids.push_back(stream.ID());
         const PGCEditor other = Deduva::MakeNewPGC(root);
         Deduva::MovePGCToUniqueVTSTitle(root, other);
         ZevavMacroUtils::CreateFirstStream(other.GetFirstVideoTrack(), entry, streams.at(0));
         film_title = other;
+    }
+
+    /// 3 s of MPEG-2 with two sounds, of 48 and 44.1 kHz, which `sound` codes.
+    static std::string Film(const std::string& name, const std::string& sound) {
+        return CachedMedia(
+            name,
+            "-f lavfi -i testsrc2=size=704x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+            "-f lavfi -i sine=frequency=660:sample_rate=44100 -t 3 -map 0 -map 1 -map 2 "
+            "-c:v mpeg2video -b:v 4M " +
+                sound + " -f matroska");
+    }
+
+    /// The host hears of the video's steps, then of each sound's at its turn, all of the film.
+    void ExpectEachStepTold() const {
+        ASSERT_EQ(progress.messages.size(), 4u);
+        for (std::size_t i = 0; i < progress.messages.size(); ++i) {
+            const char* step[] = {"Transcoding Video", "Importing Video", "Transcoding Audio",
+                                  "Transcoding Audio"};
+            EXPECT_THAT(progress.messages[i], testing::StartsWith(step[i]));
+            EXPECT_THAT(progress.messages[i], testing::EndsWith("/film.mkv"));
+        }
+    }
+
+    /// The title plays the film's result, whose two sounds are AC-3 of the film's length, each of its own
+    /// stream of the source.
+    void ExpectBothSoundsInTheResult() const {
+        const std::string result = FilmPlayed();
+        ASSERT_NE(result, film);
+        BasicSessionFileMgr media(root.GetSF(result), 0);
+        ASSERT_EQ(media.GetStreamCount(), 3u);
+        for (std::uint32_t index = 1; index < 3; ++index) {
+            const DVDStream sound_result = media.GetStreamByIndex(index);
+            EXPECT_EQ(sound_result.ClassType(), Stream::eStreamClassAudioAC3);
+            EXPECT_NEAR(sound_result.Duration(), 3.0, 0.05);
+            EXPECT_EQ(static_cast<std::uint32_t>(sound_result.GetStreamInfo().GetAncestor().GetstreamID()),
+                      ids.at(index));
+        }
+    }
+
+    void ExpectACancelLeavesNoResult() {
+        const std::vector<std::string> before = Entries();
+        for (const std::int32_t stage :
+             {ExtendedTranscodeInfo::kVideoEncode, ExtendedTranscodeInfo::kAudioEncode}) {
+            SCOPED_TRACE(stage);
+            progress.SetCancelled(false);
+            progress.cancel_in_stage = stage;
+            progress.cancel_at = 0.5;
+            EXPECT_QK_X(PreBuildTranscode(root, tickler, 0, {film}), -19012);
+            EXPECT_EQ(Listing(TranscodesFolder()), "");
+            EXPECT_EQ(Entries(), before);
+            EXPECT_EQ(FilmPlayed(), film);
+            EXPECT_FALSE(progress.told_elsewhere);
+        }
     }
 
     std::string FilmPlayed() const {
@@ -187,13 +235,7 @@ TEST_F(TranscodeRunOfSounds, EachSoundIsToldAtItsTurnAndNamedInItsOrder) {
     EXPECT_EQ(Listing(TranscodesFolder() + "/film_mkv"),
               "film_mkv.ac3\nfilm_mkv.m2v\nfilm_mkv.ses\nfilm_mkv_" + std::to_string(ids.at(2)) + ".ac3\n");
     EXPECT_FALSE(progress.told_elsewhere);
-    ASSERT_EQ(progress.messages.size(), 4u);
-    for (std::size_t i = 0; i < progress.messages.size(); ++i) {
-        const char* step[] = {"Transcoding Video", "Importing Video", "Transcoding Audio",
-                              "Transcoding Audio"};
-        EXPECT_THAT(progress.messages[i], testing::StartsWith(step[i]));
-        EXPECT_THAT(progress.messages[i], testing::EndsWith("/film.mkv"));
-    }
+    ExpectEachStepTold();
     const std::vector<std::string> sound = {"source film.mkv", "stage 1", "pass 1", "passes 1", "stage 2"};
     ASSERT_GE(progress.calls.size(), 2 * sound.size());
     EXPECT_EQ(std::vector(progress.calls.end() - 10, progress.calls.end() - 5), sound);
@@ -204,35 +246,38 @@ TEST_F(TranscodeRunOfSounds, EachSoundIsToldAtItsTurnAndNamedInItsOrder) {
     EXPECT_EQ(progress.sound_fractions.back(), 1.0);
     EXPECT_GE(std::ranges::count(progress.sound_fractions, 1.0), 2);
 
-    const std::string result = FilmPlayed();
-    ASSERT_NE(result, film);
-    BasicSessionFileMgr media(root.GetSF(result), 0);
-    ASSERT_EQ(media.GetStreamCount(), 3u);
-    for (std::uint32_t index = 1; index < 3; ++index) {
-        const DVDStream sound_result = media.GetStreamByIndex(index);
-        EXPECT_EQ(sound_result.ClassType(), Stream::eStreamClassAudioAC3);
-        EXPECT_NEAR(sound_result.Duration(), 3.0, 0.05);
-        EXPECT_EQ(static_cast<std::uint32_t>(sound_result.GetStreamInfo().GetAncestor().GetstreamID()),
-                  ids.at(index));
-    }
+    ExpectBothSoundsInTheResult();
 }
 
 // A cancel in either the video or a sound stops both, and leaves nothing of the film.
-TEST_F(TranscodeRunOfSounds, ACancelInTheVideoOrTheSoundLeavesNoResult) {
-    const std::vector<std::string> before = Entries();
-    for (const std::int32_t stage :
-         {ExtendedTranscodeInfo::kVideoEncode, ExtendedTranscodeInfo::kAudioEncode}) {
-        SCOPED_TRACE(stage);
-        progress.SetCancelled(false);
-        progress.cancel_in_stage = stage;
-        progress.cancel_at = 0.5;
-        EXPECT_QK_X(PreBuildTranscode(root, tickler, 0, {film}), -19012);
-        EXPECT_EQ(Listing(TranscodesFolder()), "");
-        EXPECT_EQ(Entries(), before);
-        EXPECT_EQ(FilmPlayed(), film);
-        EXPECT_FALSE(progress.told_elsewhere);
-    }
+TEST_F(TranscodeRunOfSounds, ACancelInTheVideoOrTheSoundLeavesNoResult) { ExpectACancelLeavesNoResult(); }
+
+/// A film whose first sound the disc keeps as it is, AC-3 of 48 kHz; the second is encoded.
+class TranscodeRunOfAKeptSound : public TranscodeRunOfSounds {
+protected:
+    TranscodeRunOfAKeptSound()
+        : TranscodeRunOfSounds(Film("mpeg2_ac3_aac_3s.mkv", "-c:a:0 ac3 -c:a:1 aac")) {}
+};
+
+// The kept sound is copied beside the video, ahead of its turn, and told and named at its turn as the
+// encoded one is: the file holds the container's frames, and nothing else is left in the folder.
+TEST_F(TranscodeRunOfAKeptSound, IsCopiedBesideTheVideoAndTakenUpAtItsTurn) {
+    ASSERT_EQ(streams.size(), 3u);
+    PreBuildTranscode(root, tickler, 0, {film});
+
+    const std::string folder = TranscodesFolder() + "/film_mkv";
+    EXPECT_EQ(Listing(folder),
+              "film_mkv.ac3\nfilm_mkv.m2v\nfilm_mkv.ses\nfilm_mkv_" + std::to_string(ids.at(2)) + ".ac3\n");
+    EXPECT_FALSE(progress.told_elsewhere);
+    ExpectEachStepTold();
+    const std::string frames = Path("frames.ac3");
+    RunShell("ffmpeg -v error -i " + Quoted(Path("film.mkv")) + " -map 0:1 -c copy -f ac3 " + Quoted(frames));
+    EXPECT_EQ(ReadFile(folder + "/film_mkv.ac3"), ReadFile(frames));
+
+    ExpectBothSoundsInTheResult();
 }
+
+TEST_F(TranscodeRunOfAKeptSound, ACancelInTheVideoOrTheSoundLeavesNoResult) { ExpectACancelLeavesNoResult(); }
 
 TEST_F(TranscodeRun, ARevertGivesBackTheProjectByteForByte) {
     root.GetProjectAssets().GetAssetBin().AddChildSFRef(source);

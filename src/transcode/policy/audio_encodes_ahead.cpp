@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -111,8 +112,11 @@ struct AudioEncodesAhead::State {
         const SoundSpan span;
         const VidurerPreset settings;
         std::unique_ptr<CAVDecoders> decoders;
+        /// Of a sound that the disc keeps as it is, copied rather than encoded.
+        std::optional<SoundCopy> copy;
         KeptProgress progress;
         EncodedSound encoded;
+        platform::media::CopiedSound copied;
         std::exception_ptr failure;
         bool done = false;  ///< Under the lock.
     };
@@ -124,12 +128,18 @@ struct AudioEncodesAhead::State {
             if (!encode->failure) {
                 try {
                     if (encode->progress.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
-                    encode->encoded = EncodeSound(
-                        *encode->decoders, encode->span, result_folder, encode->settings,
-                        [&](std::string_view suffix) {
-                            return AheadFile(result_folder, encode->stream_id, suffix);
-                        },
-                        Tickler(&encode->progress));
+                    if (encode->copy) {
+                        encode->copied = CopySoundFrames(
+                            *encode->copy, AheadFile(result_folder, encode->stream_id, encode->copy->suffix),
+                            Tickler(&encode->progress));
+                    } else {
+                        encode->encoded = EncodeSound(
+                            *encode->decoders, encode->span, result_folder, encode->settings,
+                            [&](std::string_view suffix) {
+                                return AheadFile(result_folder, encode->stream_id, suffix);
+                            },
+                            Tickler(&encode->progress));
+                    }
                 } catch (...) {
                     encode->failure = std::current_exception();
                 }
@@ -173,6 +183,19 @@ struct AudioEncodesAhead::State {
         }
     }
 
+    /// Waits for a copy to end, hearing a cancel of the host meanwhile, which stops the copy.
+    void Await(Encode& encode, const Tickler& tickler) {
+        std::unique_lock lock(mutex);
+        while (!changed.wait_for(lock, kCancelPoll, [&] { return encode.done; })) {
+            if (!tickler.IsCancelled()) continue;
+            encode.progress.SetCancelled();
+            QK_X::ThrowDVDErr(msg::kUserCancel);
+        }
+    }
+
+    /// How often a host waiting for a copy is asked whether it has cancelled.
+    static constexpr std::chrono::milliseconds kCancelPoll{50};
+
     const FileSpec result_folder;
     const Tickler host;
     std::mutex mutex;
@@ -200,6 +223,15 @@ void AudioEncodesAhead::Add(const DVDStream& source, const VidurerPreset& settin
     state_->encodes.push_back(std::move(encode));
 }
 
+void AudioEncodesAhead::AddCopy(const DVDStream& source, const VidurerPreset& settings, double start,
+                                double end) {
+    std::optional<SoundCopy> copy = PlanSoundCopy(source, start, end);
+    if (!copy) return;
+    auto encode = std::make_unique<State::Encode>(source, settings, start, end, state_->host, *state_);
+    encode->copy = std::move(copy);
+    state_->encodes.push_back(std::move(encode));
+}
+
 void AudioEncodesAhead::Start() {
     state_->thread = std::jthread([state = state_.get()] { state->Run(); });
 }
@@ -210,14 +242,24 @@ bool AudioEncodesAhead::Holds(const DVDStream& source) const {
     });
 }
 
-void AudioEncodesAhead::Finish(const DVDStream& source, const DVDSession& result, const Tickler& tickler) {
+bool AudioEncodesAhead::Finish(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                               const Tickler& tickler) {
     State::Encode& encode = state_->Of(source);
+    if (encode.copy) {
+        state_->Await(encode, tickler);
+        if (encode.failure) std::rethrow_exception(encode.failure);
+        if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
+        const FileSpec destination = FreeResultFile(state_->result_folder, encode.copy->suffix, source);
+        AheadFile(state_->result_folder, encode.stream_id, encode.copy->suffix).Move(destination);
+        return ImportCopiedSound(project, source, result, *encode.copy, destination, encode.copied, tickler);
+    }
     AnnounceEncode(encode.span.file, tickler);
     state_->Relay(encode, tickler);
     if (encode.failure) std::rethrow_exception(encode.failure);
     EncodedSound encoded = encode.encoded;
     encoded.file.Move(FreeResultFile(state_->result_folder, encoded.kind.suffix, source));
     ImportEncoded(encoded, result, tickler);
+    return true;
 }
 
 }  // namespace TranscodeUtilities

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/errors/encoder_messages.h"
@@ -296,38 +297,52 @@ bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
            source.GetStreamInfo().GetSampleRate() == kDiscSoundRate && entry.GetTranscodePresetName().empty();
 }
 
-bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                     const FileSpec& result_folder, double start, double end, const Tickler& tickler) {
+std::optional<SoundCopy> PlanSoundCopy(const DVDStream& source, double start, double end) {
     const KeptCoding* kept = KeptCodingOf(source);
-    if (!kept) return false;
-    const SoundSpan span = SpanOf(source, start, end);
-    const FileSpec destination = FreeResultFile(result_folder, kept->suffix, source);
+    if (!kept) return std::nullopt;
+    return SoundCopy{.file = SpanOf(source, start, end).file,
+                     .choice = SoundChoiceOf(source, *kept),
+                     .codec = kept->codec,
+                     .suffix = kept->suffix,
+                     .elementary = kept->elementary,
+                     .start = start,
+                     .end = end};
+}
+
+platform::media::CopiedSound CopySoundFrames(const SoundCopy& copy, const FileSpec& destination,
+                                             const Tickler& tickler) {
     universal_file_rt_stream output(destination,
                                     universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
     const platform::media::CopiedSound copied = platform::media::CopySoundPackets(
-        span.file.FullPath(), SoundChoiceOf(source, *kept), kept->codec, start, end,
+        copy.file.FullPath(), copy.choice, copy.codec, copy.start, copy.end,
         [&](std::span<const std::uint8_t> frame) {
             RequireWritten(output.write(frame));
             return tickler.IsCancelled() ? platform::media::MediaStatus::Failed
                                          : platform::media::MediaStatus::Ok;
         });
-    if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
+    if (tickler.IsCancelled()) return copied;
     RequireWritten({0, output.flush()});
     output.close();
+    return copied;
+}
+
+bool ImportCopiedSound(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                       const SoundCopy& copy, const FileSpec& destination,
+                       const platform::media::CopiedSound& copied, const Tickler& tickler) {
     if (copied.status != platform::media::MediaStatus::Ok || copied.packets == 0) {
         destination.Delete();
         return false;
     }
-    AnnounceEncode(span.file, tickler);
+    AnnounceEncode(copy.file, tickler);
     if (ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler))
         listener->SetStage(ExtendedTranscodeInfo::kFinished);
     std::list<DVDStream> imported;
     try {
-        imported = result.Import(destination, Stream::eStreamFileType::Elementary, kept->elementary, tickler);
+        imported = result.Import(destination, Stream::eStreamFileType::Elementary, copy.elementary, tickler);
     } catch (const QK_X& error) {
         // Frames that the engine's own reader refuses are encoded from what the decoders make of them.
         if (error.GetValue() == msg::kUserCancel.code) throw;
-        DebugPrintf("The sound of %s is encoded again: %s\n", span.file.FullPath().c_str(), error.what());
+        DebugPrintf("The sound of %s is encoded again: %s\n", copy.file.FullPath().c_str(), error.what());
     }
     // The engine's own reader tells whether the disc takes the frames: a rate or a bit rate that it does
     // not is encoded after all.
@@ -335,7 +350,7 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
         imported, [&](const DVDStream& stream) { return SourceMedia::Legalize(project, stream).empty(); });
     // An elementary file has no clock of its own: its session places it, as where a recording's sound was
     // taken out of it beside its pictures.
-    const double placed = source.ClassType() == kept->elementary ? source.StartTime() : 0.0;
+    const double placed = source.ClassType() == copy.elementary ? source.StartTime() : 0.0;
     for (const DVDStream& stream : imported) {
         if (legal) {
             stream.SetStartTime(placed + copied.first);
@@ -346,6 +361,16 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
     if (legal && !imported.empty()) return true;
     destination.Delete();
     return false;
+}
+
+bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                     const FileSpec& result_folder, double start, double end, const Tickler& tickler) {
+    const std::optional<SoundCopy> copy = PlanSoundCopy(source, start, end);
+    if (!copy) return false;
+    const FileSpec destination = FreeResultFile(result_folder, copy->suffix, source);
+    const platform::media::CopiedSound copied = CopySoundFrames(*copy, destination, tickler);
+    if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
+    return ImportCopiedSound(project, source, result, *copy, destination, copied, tickler);
 }
 
 void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, const FileSpec& output_folder,

@@ -49,11 +49,12 @@ bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source);
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
                      const FileSpec& result_folder, double start, double end, const Tickler& tickler);
 
-/// Encodes by a preset, as the first `TranscodeAudioStream` does, on a thread of its own, so that sound runs
-/// beside the encode of the video that comes before it. The encodes run one after another in the order in
-/// which they were added, and each is taken up at its turn by `Finish`: only then does the host hear of it,
-/// in the same words and order as of an encode at its turn, and only then does its result get its name in
-/// the folder and its import. A cancel of the host's tickler stops the encode under way.
+/// Encodes by a preset, as the first `TranscodeAudioStream` does, or copies a sound that the disc keeps, on a
+/// thread of its own, so that sound runs beside the encode of the video that comes before it. The encodes
+/// run one after another in the order in which they were added, and each is taken up at its turn by
+/// `Finish`: only then does the host hear of it, in the same words and order as of an encode at its turn,
+/// and only then does its result get its name in the folder and its import. A cancel of the host's tickler
+/// stops the encode under way.
 class AudioEncodesAhead {
 public:
     AudioEncodesAhead(const FileSpec& result_folder, const Tickler& tickler);
@@ -65,12 +66,18 @@ public:
 
     /// Before `Start`. The stream's decoders are opened here; whatever fails is told at its turn.
     void Add(const DVDStream& source, const VidurerPreset& settings, double start, double end);
+    /// Before `Start`: copies the frames of a sound that the disc keeps as it is, as `CopySoundStream`
+    /// would at its turn; nothing for a sound of another coding.
+    void AddCopy(const DVDStream& source, const VidurerPreset& settings, double start, double end);
     void Start();
 
     bool Holds(const DVDStream& source) const;
     /// The stream's turn: tells what its encode told, waiting for the rest of it, then imports the result
-    /// into `result` as the first `TranscodeAudioStream` does, or throws what the encode threw.
-    void Finish(const DVDStream& source, const DVDSession& result, const Tickler& tickler);
+    /// into `result` as the first `TranscodeAudioStream` does, or throws what the encode threw. Of a copy,
+    /// waits for it and imports it as `CopySoundStream` does, and answers as that does: false where the
+    /// sound is to be encoded after all.
+    bool Finish(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                const Tickler& tickler);
 
 private:
     struct State;

@@ -153,7 +153,8 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
         TranscodeVideoStream(source, result, result_folder, video_params, marks, settings, start, end,
                              tickler);
     } else if (source.IsAudio() && sound_ahead && sound_ahead->Holds(source)) {
-        sound_ahead->Finish(source, result, tickler);
+        if (!sound_ahead->Finish(project, source, result, tickler))
+            TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
     } else if (source.IsAudio()) {
         if (!KeepsSoundAsItIs(source_entry, source) ||
             !CopySoundStream(project, source, result, result_folder, start, end, tickler))
@@ -193,9 +194,12 @@ std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project
     auto sound = std::make_unique<AudioEncodesAhead>(result_folder, tickler);
     const VidurerPreset settings = MakeSettings(project, source_entry);
     for (auto encode = video; encode != streams.end(); ++encode) {
-        // Sound kept as it is is copied at its turn.
-        if (encode->stream.IsAudio() && !KeepsSoundAsItIs(source_entry, encode->stream))
+        if (!encode->stream.IsAudio()) continue;
+        if (KeepsSoundAsItIs(source_entry, encode->stream)) {
+            sound->AddCopy(encode->stream, settings, 0.0, encode->end);
+        } else {
             sound->Add(encode->stream, settings, 0.0, encode->end);
+        }
     }
     sound->Start();
     return sound;

@@ -39,8 +39,9 @@ struct StreamToEncode {
 };
 
 /// Begins the encodes of each sound of `streams`, the streams of one entry in the order of their turns,
-/// that comes after motion video, from 0 to its end, so that each runs beside the video's encode and
-/// `TranscodeStream` takes it up at its turn. Null when there is no such sound.
+/// that comes after motion video, from 0 to its end, or the copies of those that the disc keeps as they are,
+/// so that each runs beside the video's encode and `TranscodeStream` takes it up at its turn. Null when there
+/// is no such sound.
 std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project,
                                                          const SFEditor& source_entry,
                                                          const std::vector<StreamToEncode>& streams,

@@ -35,8 +35,9 @@ using platform::media::kLeastClockStepBack;
 using platform::media::kLongestClockGap;
 
 /// The median rows are built in blocks of this many bytes, which the compiler makes into a few vector
-/// operations.
+/// operations, and what is left of a row in blocks of one vector's bytes.
 constexpr std::size_t kMedianBlock = 64;
+constexpr std::size_t kMedianVector = 16;
 
 /// `MedianRow` over `bytes` bytes of rows that do not overlap.
 inline void MedianBytes(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
@@ -56,6 +57,8 @@ void MedianRow(const std::uint8_t* upper, const std::uint8_t* lower, const std::
     std::size_t done = 0;
     for (; done + kMedianBlock <= bytes; done += kMedianBlock)
         MedianBytes(upper + done, lower + done, other + done, out + done, kMedianBlock);
+    for (; done + kMedianVector <= bytes; done += kMedianVector)
+        MedianBytes(upper + done, lower + done, other + done, out + done, kMedianVector);
     MedianBytes(upper + done, lower + done, other + done, out + done, bytes - done);
 }
 
