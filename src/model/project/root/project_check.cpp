@@ -302,26 +302,24 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
 /// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
 /// streams, such as a menu's pictures, are made anew from the project.
 void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
-    for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
-        const AVTree* const file = SubtreeOf(streams.At(stream));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
-        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-        const auto family =
-            Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
-        if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
-        const AVTreeArray* const parts = ArrayOf(file->Lookup(kSystemStreamParts));
-        for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
-            const AVTree* const part = SubtreeOf(parts->At(index));
-            const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
-            if (!part || (reference && NamesAPath(*reference))) continue;
-            const std::string name = StringIn(*info, kNameField);
-            Refuse("part " + std::to_string(index + 1) + " of the stream " +
-                   (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
-                   session + " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile +
-                   ")");
-        }
-    }
+    ForEachSessionStream(
+        streams, [&session](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info) {
+            const std::optional<double> type = NumberIn(info.Lookup(kStreamClass));
+            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return;
+            const auto family =
+                Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
+            if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) return;
+            const AVTreeArray* const parts = ArrayOf(file.Lookup(kSystemStreamParts));
+            for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
+                const AVTree* const part = SubtreeOf(parts->At(index));
+                const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
+                if (!part || (reference && NamesAPath(*reference))) continue;
+                const std::string name = StringIn(info, kNameField);
+                Refuse("part " + std::to_string(index + 1) + " of the stream " +
+                       (name.empty() ? stream.Name() : "\"" + name + "\"") + " of the session " + session +
+                       " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile + ")");
+            }
+        });
 }
 
 /// A session is read by the version that it holds; a newer one than this build writes is not read.
@@ -343,13 +341,11 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::map<double, std::optional<double>>& numbers = names.stream_numbers[entry.Name()];
-            for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
-                const AVTree* const file = SubtreeOf(streams->At(stream));
-                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-                if (const std::optional<double> number =
-                        info ? NumberIn(info->Lookup(kStreamUniqueID)) : std::nullopt)
-                    numbers.emplace(*number, NumberIn(info->Lookup(kStreamClass)));
-            }
+            ForEachSessionStream(
+                *streams, [&numbers](const ConstAVTreeRef&, const AVTree&, const AVTree& info) {
+                    if (const std::optional<double> number = NumberIn(info.Lookup(kStreamUniqueID)))
+                        numbers.emplace(*number, NumberIn(info.Lookup(kStreamClass)));
+                });
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
         Refuse("the session " + described + " is of version " + NumberText(version) +

@@ -157,6 +157,18 @@ void ForEachTrackStream(const ConstAVTreeRef& chain, const std::function<void(co
 /// Calls `visit` with each stream that holds fields of each track of each program chain of the project.
 void ForEachTrackStream(const AVTree& root, const std::function<void(const TrackStream&)>& visit);
 
+/// Calls `visit` with each session of the project that holds its record, in the file's order: its entry in
+/// the project's set of sessions, by whose key `dump` names it, the entry's fields and the record.
+void ForEachSession(const AVTree& root,
+                    const std::function<void(const ConstAVTreeRef& entry, const AVTree& fields,
+                                             const AVTree& session)>& visit);
+
+/// Calls `visit` with each stream of a session's list that holds its description, in the file's order: its
+/// entry, by whose key `dump` names it, its fields and the description.
+void ForEachSessionStream(
+    const AVTreeArray& streams,
+    const std::function<void(const ConstAVTreeRef& entry, const AVTree& file, const AVTree& info)>& visit);
+
 inline const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
     return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
 }
