@@ -152,9 +152,14 @@ void CheckCommands(const AVTreeMultiNode& node, const ConstAVTreeRef& chain, con
     }
 }
 
+/// The type of a stream whose number is a whole one of 32 bits.
+eStreamClassType StreamClassOf(double number) {
+    return static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+}
+
 bool IsStreamClassOnDisc(double number) {
     if (!IsWhole(number, 0, 0xFFFFFFFF)) return false;
-    const auto type = static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+    const eStreamClassType type = StreamClassOf(number);
     switch (Stream::StreamFamily(type)) {
         case Stream::eStreamClassVideo:
         case Stream::eStreamClassStill:
@@ -167,8 +172,53 @@ bool IsStreamClassOnDisc(double number) {
 }
 
 /// The family of streams of a whole number of a stream's type.
-eStreamClassType FamilyOf(double type) {
-    return Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(type)));
+eStreamClassType FamilyOf(double type) { return Stream::StreamFamily(StreamClassOf(type)); }
+
+/// A stream of a track is of a type that a disc holds.
+void CheckStreamType(const AVTree& stream, const std::string& owner) {
+    RequireKind(stream, kStreamClassField, true, owner);
+    const ConstAVTreeRef type = stream.Lookup(kStreamClassField);
+    if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
+        Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
+               kStreamClassField + ")");
+    }
+}
+
+/// A stream of a track that names a session names one that the project holds, and a stream of it by a number
+/// that it holds, where the session is of today's version; and where the track plays the stream's own type,
+/// the session's stream is of its family.
+void CheckStreamInSession(const AVTree& stream, ETrackType kind, const std::string& owner,
+                          const Names& names) {
+    const AVTree* const reference = SubtreeOf(stream.Lookup(kStreamReference));
+    if (reference) {
+        RequireKind(*reference, kSessionField, false, owner);
+        RequireKind(*reference, kStreamNumberField, true, owner);
+    }
+    const std::string session = reference ? StringIn(*reference, kSessionField) : "";
+    if (!session.empty() && !names.sessions.contains(session)) {
+        Refuse(owner + " lies in the session \"" + session + "\", which the project does not hold (field " +
+               kSessionField + ")");
+    }
+    const auto numbers = names.stream_numbers.find(session);
+    const ConstAVTreeRef number = reference ? reference->Lookup(kStreamNumberField) : ConstAVTreeRef();
+    const std::optional<double> stream_number = NumberIn(number);
+    if (numbers == names.stream_numbers.end() || !stream_number) return;
+    if (!numbers->second.contains(*stream_number)) {
+        Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
+               ", which holds no stream of that number (field " + kStreamNumberField + ")");
+    }
+    // The streams of a track are read as the kind of stream that the track plays; one of another kind is
+    // refused for that, with its playable titles.
+    const ConstAVTreeRef type = stream.Lookup(kStreamClassField);
+    const std::optional<double> own_type = NumberIn(type);
+    if (!own_type || !TrackPlays(kind, StreamClassOf(*own_type))) return;
+    const std::optional<double> session_type = numbers->second.at(*stream_number);
+    if (session_type && IsWhole(*session_type, 0, 0xFFFFFFFF) &&
+        FamilyOf(*session_type) != FamilyOf(*own_type)) {
+        Refuse(owner + " is of the type " + NumberText(type) + ", yet is the stream " + NumberText(number) +
+               " of the session " + session + ", which is of the type " +
+               project_check::NumberText(*session_type) + " (field " + kStreamNumberField + ")");
+    }
 }
 
 void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string& track, const Names& names) {
@@ -177,43 +227,8 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
         const AVTree* const stream = SubtreeOf(streams.At(index));
         if (!stream) continue;
         const std::string owner = "stream " + streams.At(index).Name() + " of " + track;
-        RequireKind(*stream, kStreamClassField, true, owner);
-        const ConstAVTreeRef type = stream->Lookup(kStreamClassField);
-        if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
-            Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
-                   kStreamClassField + ")");
-        }
-        const AVTree* const reference = SubtreeOf(stream->Lookup(kStreamReference));
-        if (reference) {
-            RequireKind(*reference, kSessionField, false, owner);
-            RequireKind(*reference, kStreamNumberField, true, owner);
-        }
-        const std::string session = reference ? StringIn(*reference, kSessionField) : "";
-        if (!session.empty() && !names.sessions.contains(session)) {
-            Refuse(owner + " lies in the session \"" + session +
-                   "\", which the project does not hold (field " + kSessionField + ")");
-        }
-        const auto numbers = names.stream_numbers.find(session);
-        const ConstAVTreeRef number = reference ? reference->Lookup(kStreamNumberField) : ConstAVTreeRef();
-        const std::optional<double> stream_number = NumberIn(number);
-        if (numbers != names.stream_numbers.end() && stream_number &&
-            !numbers->second.contains(*stream_number)) {
-            Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
-                   ", which holds no stream of that number (field " + kStreamNumberField + ")");
-        }
-        // The streams of a track are read as the kind of stream that the track plays; one of another kind is
-        // refused for that, with its playable titles.
-        const std::optional<double> own_type = NumberIn(type);
-        if (numbers == names.stream_numbers.end() || !stream_number || !own_type ||
-            !TrackPlays(kind, static_cast<eStreamClassType>(static_cast<std::uint32_t>(*own_type))))
-            continue;
-        const std::optional<double> session_type = numbers->second.at(*stream_number);
-        if (session_type && IsWhole(*session_type, 0, 0xFFFFFFFF) &&
-            FamilyOf(*session_type) != FamilyOf(*own_type)) {
-            Refuse(owner + " is of the type " + NumberText(type) + ", yet is the stream " +
-                   NumberText(number) + " of the session " + session + ", which is of the type " +
-                   project_check::NumberText(*session_type) + " (field " + kStreamNumberField + ")");
-        }
+        CheckStreamType(*stream, owner);
+        CheckStreamInSession(*stream, kind, owner, names);
     }
 }
 
@@ -306,8 +321,7 @@ void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
         streams, [&session](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info) {
             const std::optional<double> type = NumberIn(info.Lookup(kStreamClass));
             if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return;
-            const auto family =
-                Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
+            const eStreamClassType family = FamilyOf(*type);
             if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) return;
             const AVTreeArray* const parts = ArrayOf(file.Lookup(kSystemStreamParts));
             for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
