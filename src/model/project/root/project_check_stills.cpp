@@ -52,14 +52,7 @@ std::string NameOf(const ConstAVTreeRef& stream, const AVTree& info) {
 
 /// A number of a part as it is read, or as an editor holds it in its slot once the project is open.
 std::optional<double> NumberOf(const ConstAVTreeRef& field) {
-    if (!field.IsSlot()) return NumberIn(field);
-    switch (field.GetType()) {
-        case AVTreeNode::Type::Bool:
-        case AVTreeNode::Type::Int:
-        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
-        case AVTreeNode::Type::Double: return field.GetDouble();
-        default: return std::nullopt;
-    }
+    return field.IsSlot() ? NumberHeld(field) : NumberIn(field);
 }
 
 /// A field as the file holds it: "-1", or what stands for one that is left out or holds no number.

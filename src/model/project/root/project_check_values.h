@@ -177,15 +177,21 @@ inline const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
     return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
 }
 
-/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
-inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
-    switch (field.ExistingNode() ? field.GetType() : AVTreeNode::Type::Tree) {
+/// The number that a field holds, whatever its width, as a node of the file or in an editor's slot; nothing
+/// for what is no number.
+inline std::optional<double> NumberHeld(const ConstAVTreeRef& field) {
+    switch (field.GetType()) {
         case AVTreeNode::Type::Bool:
         case AVTreeNode::Type::Int:
         case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
         case AVTreeNode::Type::Double: return field.GetDouble();
         default: return std::nullopt;
     }
+}
+
+/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
+inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
+    return field.ExistingNode() ? NumberHeld(field) : std::nullopt;
 }
 
 /// A number as the user would read it in the file: "-0.5", "4294967295".
