@@ -28,6 +28,9 @@ constexpr std::uint32_t kBitmapHeaderSize = 40;
 constexpr const char* kPsd = "psd";
 constexpr const char* kTga = "tga";
 bool IsPict(const std::string& extension) { return extension == "pct" || extension == "pict"; }
+bool IsReadByName(const std::string& extension) {
+    return extension == kPsd || extension == kTga || IsPict(extension);
+}
 
 // The kind of a picture of the decoder list by its name, else of any picture by its content, but for the
 // formats that are read by name.
@@ -35,7 +38,7 @@ MediaKindCode KindOf(const std::string& path) {
     const MediaKindCode named = StillFiles::ImageKindForExtension(path);
     if (named != MediaKindCode::Unknown) return named;
     const std::string extension = StillFiles::LowerExtension(path);
-    if (extension == kPsd || extension == kTga || IsPict(extension)) return MediaKindCode::Unknown;
+    if (IsReadByName(extension)) return MediaKindCode::Unknown;
     return StillFiles::ImageKindOfContent(path);
 }
 
@@ -49,6 +52,44 @@ StillImageInfo WholePicture(std::int32_t width, std::int32_t height, std::uint32
     still.height = height;
     still.depth = depth;
     return still;
+}
+
+// A picture held in memory, which no file holds: one still, of the picture's own size and depth.
+void DescribeHeldPicture(const WinPIPixmap& picture, MediaInfo& record) {
+    record.kind = MediaKindCode::BMP;
+    record.fileSize = 0;
+    record.width = static_cast<std::uint32_t>(picture.GetWidth());
+    record.height = static_cast<std::uint32_t>(picture.GetHeight());
+    record.imageCount = 1;
+    record.stills = {WholePicture(picture.GetWidth(), picture.GetHeight(),
+                                  static_cast<std::uint32_t>(picture.GetDepth()))};
+}
+
+// A file of a format of the decoder list: one still, of the size and depth that its header gives.
+bool ReadListedFacts(const std::string& path, MediaInfo& record) {
+    const auto facts = StillFiles::ReadFacts(path);
+    if (!facts) return false;
+    record.width = static_cast<std::uint32_t>(facts->width);
+    record.height = static_cast<std::uint32_t>(facts->height);
+    record.imageCount = 1;
+    record.stills = {WholePicture(facts->width, facts->height, facts->depth)};
+    return true;
+}
+
+// A PSD, TGA or PICT file read by name: one flat still.
+bool ReadNamedFacts(const std::string& path, const std::string& extension, MediaInfo& record) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t depth = 0;
+    if (GetQuickTimeImageInfo(path, width, height, depth) != 0) return false;
+    record.width = static_cast<std::uint32_t>(width);
+    record.height = static_cast<std::uint32_t>(height);
+    record.imageCount = 1;
+    record.kind = extension == kTga   ? MediaKindCode::TGA
+                  : IsPict(extension) ? MediaKindCode::PICT
+                                      : MediaKindCode::PSD;
+    record.stills = {WholePicture(width, height, static_cast<std::uint32_t>(depth))};
+    return true;
 }
 
 StretchOptions Bicubic() {
@@ -87,72 +128,50 @@ bool CWinImageDecoder::GetMediaInfo(std::string path, MediaInfo& record) {
     if (IsOpen()) path = path_;
     // What the file opened was found to hold stands, though its picture may not decode: it is not read again.
     const bool opened = path_.empty() ? IsOpen() : path.empty() || path == path_;
-    if (opened && mediaInfo_) {
-        record = *mediaInfo_;
-        return true;
-    }
-    if (opened && !layersUnread_.empty()) {
-        record.kind = MediaKindCode::Unknown;
-        record.layersUnread = layersUnread_;
-        return false;
-    }
+    if (opened && (mediaInfo_ || !layersUnread_.empty())) return RecallFacts(record);
     if (IsOpen() && path.empty()) {
-        record.kind = MediaKindCode::BMP;
-        record.fileSize = 0;
-        record.width = static_cast<std::uint32_t>(picture_->GetWidth());
-        record.height = static_cast<std::uint32_t>(picture_->GetHeight());
-        record.imageCount = 1;
-        record.stills = {WholePicture(picture_->GetWidth(), picture_->GetHeight(),
-                                      static_cast<std::uint32_t>(picture_->GetDepth()))};
+        DescribeHeldPicture(*picture_, record);
         return true;
     }
     record.kind = MediaKindCode::Unknown;
     if (path.empty()) path = path_;
-    if (path.empty()) return false;
+    return !path.empty() && ReadFileFacts(path, record);
+}
 
+bool CWinImageDecoder::RecallFacts(MediaInfo& record) const {
+    if (mediaInfo_) {
+        record = *mediaInfo_;
+        return true;
+    }
+    record.kind = MediaKindCode::Unknown;
+    record.layersUnread = layersUnread_;
+    return false;
+}
+
+bool CWinImageDecoder::ReadFileFacts(const std::string& path, MediaInfo& record) {
     try {
         record.fileSize = static_cast<std::uint64_t>(FileSpec(path).FileSize());
     } catch (const QK_X&) {
         return false;
     }
     record.kind = KindOf(path);
-    if (record.kind != MediaKindCode::Unknown) {
-        const auto facts = StillFiles::ReadFacts(path);
-        if (!facts) return false;
-        record.width = static_cast<std::uint32_t>(facts->width);
-        record.height = static_cast<std::uint32_t>(facts->height);
-        record.imageCount = 1;
-        record.stills = {WholePicture(facts->width, facts->height, facts->depth)};
-        return true;
-    }
-
+    if (record.kind != MediaKindCode::Unknown) return ReadListedFacts(path, record);
     const std::string extension = StillFiles::LowerExtension(path);
-    if (extension == kPsd) {
-        if (!layerReader_) {
-            layerReader_ = std::make_unique<CPsdParser>();
-            layerReader_->Open(path);
-        }
-        // A file without layers is a flat picture, which the merged picture serves.
-        if (layerReader_->GetMediaInfo(record) && record.imageCount > 0) {
-            record.kind = MediaKindCode::PSD;
-            return true;
-        }
-        layerReader_.reset();
+    if (extension == kPsd && ReadLayerFacts(path, record)) return true;
+    return IsReadByName(extension) && ReadNamedFacts(path, extension, record);
+}
+
+bool CWinImageDecoder::ReadLayerFacts(const std::string& path, MediaInfo& record) {
+    if (!layerReader_) {
+        layerReader_ = std::make_unique<CPsdParser>();
+        layerReader_->Open(path);
     }
-    if (extension == kPsd || extension == kTga || IsPict(extension)) {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::int16_t depth = 0;
-        if (GetQuickTimeImageInfo(path, width, height, depth) != 0) return false;
-        record.width = static_cast<std::uint32_t>(width);
-        record.height = static_cast<std::uint32_t>(height);
-        record.imageCount = 1;
-        record.kind = extension == kTga   ? MediaKindCode::TGA
-                      : IsPict(extension) ? MediaKindCode::PICT
-                                          : MediaKindCode::PSD;
-        record.stills = {WholePicture(width, height, static_cast<std::uint32_t>(depth))};
+    // A file without layers is a flat picture, which the merged picture serves.
+    if (layerReader_->GetMediaInfo(record) && record.imageCount > 0) {
+        record.kind = MediaKindCode::PSD;
         return true;
     }
+    layerReader_.reset();
     return false;
 }
 
@@ -302,7 +321,7 @@ CWinImageDecoder::Status CWinImageDecoder::OpenFile(const std::string& path, boo
         return picture_ ? kOk : kFailed;
     }
     const std::string extension = StillFiles::LowerExtension(path);
-    if (extension != kPsd && extension != kTga && !IsPict(extension)) return kFailed;
+    if (!IsReadByName(extension)) return kFailed;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int16_t depth = 0;

@@ -136,6 +136,13 @@ private:
     static OverlayTable MakeOverlayTable(const ColorTable& colors);
     static void PaintTrampoline(void* context, WinPIPixmap& device);
 
+    /// What the file opened was found to hold; else, with the answer false, why its layers were not read.
+    bool RecallFacts(MediaInfo& record) const;
+    /// Of the file at `path`, by the format that its name, or else its content, gives.
+    bool ReadFileFacts(const std::string& path, MediaInfo& record);
+    /// A PSD's layers, a still each, by the layer reader, which is kept for their frames; false where the
+    /// file has no layer that can be read, which leaves the record saying why.
+    bool ReadLayerFacts(const std::string& path, MediaInfo& record);
     Status OpenFile(const std::string& path, bool quick, const PiSize* size);
     bool HasLayer() const;
     std::unique_ptr<WinPIPixmap> LayerPixmap(bool full_canvas, PiRect* bounds);

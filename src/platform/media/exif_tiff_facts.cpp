@@ -80,6 +80,46 @@ std::string TiffSampleFault(std::uint32_t bits, std::uint32_t samples) {
                      " a pixel is read with " + (single ? "1, 2, 4, 8, 12 or 16" : "8 or 16"));
 }
 
+// Why a JPEG's frame header is refused: a baseline frame has samples of 8 bits, a lossless one of 2 to 16,
+// the others of 8 or 12; a progressive frame has 1 to 4 components, the others 1 to 255. Else empty.
+std::string FrameFault(std::uint32_t marker, std::uint32_t precision, std::uint32_t components) {
+    constexpr std::uint32_t kBaseline = 0xC0;
+    const bool lossless = (marker & 3) == 3;
+    const bool progressive = (marker & 3) == 2;
+    const auto precise = [&]() -> std::optional<std::string> {
+        if (marker == kBaseline) return precision == 8 ? std::nullopt : std::optional("8");
+        if (lossless) return precision >= 2 && precision <= 16 ? std::nullopt : std::optional("2 to 16");
+        return precision == 8 || precision == 12 ? std::nullopt : std::optional("8 or 12");
+    }();
+    const std::uint32_t most_components = progressive ? 4 : 255;
+    if (precise) {
+        return Fault("a sample precision of " + std::to_string(precision) + " bits", "P",
+                     "a frame of its kind has " + *precise);
+    }
+    if (components == 0 || components > most_components) {
+        return Fault(std::to_string(components) + " components", "Nf",
+                     "a frame of its kind has 1 to " + std::to_string(most_components));
+    }
+    return {};
+}
+
+// A JPEG's start of frame, whose marker stands at `at`: the precision, the size and the count of components.
+std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std::uint32_t marker,
+                                     Orientation orientation) {
+    const auto precision = reader.Big(at + 4, 1), height = reader.Big(at + 5, 2);
+    const auto width = reader.Big(at + 7, 2), components = reader.Big(at + 9, 1);
+    if (!precision || !height || !width || !components) return std::nullopt;
+    StillFacts facts{StillFormat::Jpeg,
+                     std::int32_t(*width),
+                     std::int32_t(*height),
+                     std::int32_t(*precision * *components),
+                     false,
+                     orientation};
+    facts.fault = FrameFault(marker, *precision, *components);
+    StandUpright(facts);
+    return facts;
+}
+
 }  // namespace
 
 Orientation ExifOrientation(HeaderReader& reader, std::int64_t base) {
@@ -143,38 +183,8 @@ std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
             *marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 && *marker != 0xC8 && *marker != 0xCC;
         const auto length = reader.Big(at + 2, 2);
         if (!length) return std::nullopt;
-        if (start_of_frame) {
-            const auto precision = reader.Big(at + 4, 1), height = reader.Big(at + 5, 2);
-            const auto width = reader.Big(at + 7, 2), components = reader.Big(at + 9, 1);
-            if (!precision || !height || !width || !components) return std::nullopt;
-            StillFacts facts{StillFormat::Jpeg,
-                             std::int32_t(*width),
-                             std::int32_t(*height),
-                             std::int32_t(*precision * *components),
-                             false,
-                             orientation.value_or(Orientation::Upright)};
-            // A baseline frame has samples of 8 bits, a lossless one of 2 to 16, the others of 8 or 12; a
-            // progressive frame has 1 to 4 components, the others 1 to 255.
-            constexpr std::uint32_t kBaseline = 0xC0;
-            const bool lossless = (*marker & 3) == 3;
-            const bool progressive = (*marker & 3) == 2;
-            const auto precise = [&]() -> std::optional<std::string> {
-                if (*marker == kBaseline) return *precision == 8 ? std::nullopt : std::optional("8");
-                if (lossless)
-                    return *precision >= 2 && *precision <= 16 ? std::nullopt : std::optional("2 to 16");
-                return *precision == 8 || *precision == 12 ? std::nullopt : std::optional("8 or 12");
-            }();
-            const std::uint32_t most_components = progressive ? 4 : 255;
-            if (precise) {
-                facts.fault = Fault("a sample precision of " + std::to_string(*precision) + " bits", "P",
-                                    "a frame of its kind has " + *precise);
-            } else if (*components == 0 || *components > most_components) {
-                facts.fault = Fault(std::to_string(*components) + " components", "Nf",
-                                    "a frame of its kind has 1 to " + std::to_string(most_components));
-            }
-            StandUpright(facts);
-            return facts;
-        }
+        if (start_of_frame)
+            return FrameFacts(reader, at, *marker, orientation.value_or(Orientation::Upright));
         // The first EXIF segment counts.
         if (*marker == kApp1 && !orientation) orientation = SegmentOrientation(reader, at + 4, *length);
         at += 2 + std::int64_t(*length);

@@ -94,51 +94,81 @@ std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
     return facts;
 }
 
-// PNG: the signature, then the IHDR chunk; a tRNS chunk before the image data gives a palette or a colour
-// transparency, and an eXIf chunk there may say how the camera was held.
-std::optional<StillFacts> PngFacts(HeaderReader& reader) {
-    enum ColourType : std::uint32_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+enum PngColourType : std::uint32_t {
+    kPngGrey = 0,
+    kPngRgb = 2,
+    kPngPalette = 3,
+    kPngGreyAlpha = 4,
+    kPngRgba = 6
+};
+
+// A PNG's IHDR chunk, which follows the signature.
+struct PngHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bit_depth = 0;
+    std::uint32_t colour = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t filter = 0;
+    std::uint32_t interlace = 0;
+};
+
+std::optional<PngHeader> ReadPngHeader(HeaderReader& reader) {
     const auto width = reader.Big(16, 4), height = reader.Big(20, 4);
     const auto bit_depth = reader.Big(24, 1), colour = reader.Big(25, 1);
     const auto compression = reader.Big(26, 1), filter = reader.Big(27, 1), interlace = reader.Big(28, 1);
     if (!width || !height || !bit_depth || !colour || !compression || !filter || !interlace)
         return std::nullopt;
-    StillFacts facts{StillFormat::Png, std::int32_t(*width), std::int32_t(*height)};
-    const auto fault = [&](std::string_view field, std::uint32_t value, const std::string& taken) {
-        facts.fault = Fault(std::string(field) + " " + std::to_string(value), field, taken);
-        return facts;
+    return PngHeader{*width, *height, *bit_depth, *colour, *compression, *filter, *interlace};
+}
+
+// Why a PNG's header is refused, where a field gives a value that the format does not define; else empty.
+std::string PngFault(const PngHeader& header) {
+    const auto fault = [](std::string_view field, std::uint32_t value, const std::string& taken) {
+        return Fault(std::string(field) + " " + std::to_string(value), field, taken);
     };
     const std::vector<std::uint32_t> defined = [&]() -> std::vector<std::uint32_t> {
-        switch (*colour) {
-            case kGrey: return {1, 2, 4, 8, 16};
-            case kPalette: return {1, 2, 4, 8};
+        switch (header.colour) {
+            case kPngGrey: return {1, 2, 4, 8, 16};
+            case kPngPalette: return {1, 2, 4, 8};
             default: return {8, 16};
         }
     }();
-    if (!OneOf(*colour, {kGrey, kRgb, kPalette, kGreyAlpha, kRgba}))
-        return fault("colour type", *colour, "a PNG has " + Listed({0, 2, 3, 4, 6}));
-    if (!OneOf(*bit_depth, defined)) {
-        return fault("bit depth", *bit_depth,
-                     "a PNG of colour type " + std::to_string(*colour) + " has " + Listed(defined));
+    if (!OneOf(header.colour, {kPngGrey, kPngRgb, kPngPalette, kPngGreyAlpha, kPngRgba}))
+        return fault("colour type", header.colour, "a PNG has " + Listed({0, 2, 3, 4, 6}));
+    if (!OneOf(header.bit_depth, defined)) {
+        return fault("bit depth", header.bit_depth,
+                     "a PNG of colour type " + std::to_string(header.colour) + " has " + Listed(defined));
     }
-    if (*compression != 0) return fault("compression method", *compression, "a PNG has 0");
-    if (*filter != 0) return fault("filter method", *filter, "a PNG has 0");
-    if (*interlace > 1) return fault("interlace method", *interlace, "a PNG has 0 or 1");
-    const auto bits = std::int32_t(*bit_depth);
-    switch (*colour) {
-        case kGrey: facts.depth = bits; break;
-        case kRgb: facts.depth = 3 * bits; break;
-        case kPalette: facts.depth = bits; break;
-        case kGreyAlpha:
+    if (header.compression != 0) return fault("compression method", header.compression, "a PNG has 0");
+    if (header.filter != 0) return fault("filter method", header.filter, "a PNG has 0");
+    if (header.interlace > 1) return fault("interlace method", header.interlace, "a PNG has 0 or 1");
+    return {};
+}
+
+// The bits of a pixel of a header that `PngFault` takes, its samples of the header's bit depth, and whether
+// one of them is alpha.
+void DescribePngPixel(const PngHeader& header, StillFacts& facts) {
+    const auto bits = std::int32_t(header.bit_depth);
+    switch (header.colour) {
+        case kPngGrey: facts.depth = bits; break;
+        case kPngRgb: facts.depth = 3 * bits; break;
+        case kPngPalette: facts.depth = bits; break;
+        case kPngGreyAlpha:
             facts.depth = 2 * bits;
             facts.alpha = true;
             break;
-        case kRgba:
+        case kPngRgba:
             facts.depth = 4 * bits;
             facts.alpha = true;
             break;
-        default: return std::nullopt;
+        default: break;
     }
+}
+
+// The chunks before the image data: a tRNS chunk gives a palette or a colour transparency, and an eXIf chunk
+// may say how the camera was held.
+void ReadPngChunksBeforeData(HeaderReader& reader, StillFacts& facts) {
     constexpr std::uint32_t kTrns = 0x74524E53;
     constexpr std::uint32_t kExif = 0x65584966;
     constexpr std::uint32_t kIdat = 0x49444154;
@@ -156,9 +186,21 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
         }
         at += 12 + std::int64_t(*length);
     }
+}
+
+// PNG: the signature, then the IHDR chunk, then the chunks before the image data.
+std::optional<StillFacts> PngFacts(HeaderReader& reader) {
+    const std::optional<PngHeader> header = ReadPngHeader(reader);
+    if (!header) return std::nullopt;
+    StillFacts facts{StillFormat::Png, std::int32_t(header->width), std::int32_t(header->height)};
+    facts.fault = PngFault(*header);
+    if (!facts.fault.empty()) return facts;
+    DescribePngPixel(*header, facts);
+    ReadPngChunksBeforeData(reader, facts);
     StandUpright(facts);
     return facts;
 }
+
 // GIF: the logical screen, 8 bits a pixel; a graphic control extension before the first image may make an
 // index transparent.
 std::optional<StillFacts> GifFacts(HeaderReader& reader) {

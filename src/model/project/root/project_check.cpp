@@ -152,9 +152,14 @@ void CheckCommands(const AVTreeMultiNode& node, const ConstAVTreeRef& chain, con
     }
 }
 
+/// The type of a stream whose number is a whole one of 32 bits.
+eStreamClassType StreamClassOf(double number) {
+    return static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+}
+
 bool IsStreamClassOnDisc(double number) {
     if (!IsWhole(number, 0, 0xFFFFFFFF)) return false;
-    const auto type = static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+    const eStreamClassType type = StreamClassOf(number);
     switch (Stream::StreamFamily(type)) {
         case Stream::eStreamClassVideo:
         case Stream::eStreamClassStill:
@@ -167,8 +172,53 @@ bool IsStreamClassOnDisc(double number) {
 }
 
 /// The family of streams of a whole number of a stream's type.
-eStreamClassType FamilyOf(double type) {
-    return Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(type)));
+eStreamClassType FamilyOf(double type) { return Stream::StreamFamily(StreamClassOf(type)); }
+
+/// A stream of a track is of a type that a disc holds.
+void CheckStreamType(const AVTree& stream, const std::string& owner) {
+    RequireKind(stream, kStreamClassField, true, owner);
+    const ConstAVTreeRef type = stream.Lookup(kStreamClassField);
+    if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
+        Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
+               kStreamClassField + ")");
+    }
+}
+
+/// A stream of a track that names a session names one that the project holds, and a stream of it by a number
+/// that it holds, where the session is of today's version; and where the track plays the stream's own type,
+/// the session's stream is of its family.
+void CheckStreamInSession(const AVTree& stream, ETrackType kind, const std::string& owner,
+                          const Names& names) {
+    const AVTree* const reference = SubtreeOf(stream.Lookup(kStreamReference));
+    if (reference) {
+        RequireKind(*reference, kSessionField, false, owner);
+        RequireKind(*reference, kStreamNumberField, true, owner);
+    }
+    const std::string session = reference ? StringIn(*reference, kSessionField) : "";
+    if (!session.empty() && !names.sessions.contains(session)) {
+        Refuse(owner + " lies in the session \"" + session + "\", which the project does not hold (field " +
+               kSessionField + ")");
+    }
+    const auto numbers = names.stream_numbers.find(session);
+    const ConstAVTreeRef number = reference ? reference->Lookup(kStreamNumberField) : ConstAVTreeRef();
+    const std::optional<double> stream_number = NumberIn(number);
+    if (numbers == names.stream_numbers.end() || !stream_number) return;
+    if (!numbers->second.contains(*stream_number)) {
+        Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
+               ", which holds no stream of that number (field " + kStreamNumberField + ")");
+    }
+    // The streams of a track are read as the kind of stream that the track plays; one of another kind is
+    // refused for that, with its playable titles.
+    const ConstAVTreeRef type = stream.Lookup(kStreamClassField);
+    const std::optional<double> own_type = NumberIn(type);
+    if (!own_type || !TrackPlays(kind, StreamClassOf(*own_type))) return;
+    const std::optional<double> session_type = numbers->second.at(*stream_number);
+    if (session_type && IsWhole(*session_type, 0, 0xFFFFFFFF) &&
+        FamilyOf(*session_type) != FamilyOf(*own_type)) {
+        Refuse(owner + " is of the type " + NumberText(type) + ", yet is the stream " + NumberText(number) +
+               " of the session " + session + ", which is of the type " +
+               project_check::NumberText(*session_type) + " (field " + kStreamNumberField + ")");
+    }
 }
 
 void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string& track, const Names& names) {
@@ -177,43 +227,8 @@ void CheckStreams(const AVTreeArray& streams, ETrackType kind, const std::string
         const AVTree* const stream = SubtreeOf(streams.At(index));
         if (!stream) continue;
         const std::string owner = "stream " + streams.At(index).Name() + " of " + track;
-        RequireKind(*stream, kStreamClassField, true, owner);
-        const ConstAVTreeRef type = stream->Lookup(kStreamClassField);
-        if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
-            Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
-                   kStreamClassField + ")");
-        }
-        const AVTree* const reference = SubtreeOf(stream->Lookup(kStreamReference));
-        if (reference) {
-            RequireKind(*reference, kSessionField, false, owner);
-            RequireKind(*reference, kStreamNumberField, true, owner);
-        }
-        const std::string session = reference ? StringIn(*reference, kSessionField) : "";
-        if (!session.empty() && !names.sessions.contains(session)) {
-            Refuse(owner + " lies in the session \"" + session +
-                   "\", which the project does not hold (field " + kSessionField + ")");
-        }
-        const auto numbers = names.stream_numbers.find(session);
-        const ConstAVTreeRef number = reference ? reference->Lookup(kStreamNumberField) : ConstAVTreeRef();
-        const std::optional<double> stream_number = NumberIn(number);
-        if (numbers != names.stream_numbers.end() && stream_number &&
-            !numbers->second.contains(*stream_number)) {
-            Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
-                   ", which holds no stream of that number (field " + kStreamNumberField + ")");
-        }
-        // The streams of a track are read as the kind of stream that the track plays; one of another kind is
-        // refused for that, with its playable titles.
-        const std::optional<double> own_type = NumberIn(type);
-        if (numbers == names.stream_numbers.end() || !stream_number || !own_type ||
-            !TrackPlays(kind, static_cast<eStreamClassType>(static_cast<std::uint32_t>(*own_type))))
-            continue;
-        const std::optional<double> session_type = numbers->second.at(*stream_number);
-        if (session_type && IsWhole(*session_type, 0, 0xFFFFFFFF) &&
-            FamilyOf(*session_type) != FamilyOf(*own_type)) {
-            Refuse(owner + " is of the type " + NumberText(type) + ", yet is the stream " +
-                   NumberText(number) + " of the session " + session + ", which is of the type " +
-                   project_check::NumberText(*session_type) + " (field " + kStreamNumberField + ")");
-        }
+        CheckStreamType(*stream, owner);
+        CheckStreamInSession(*stream, kind, owner, names);
     }
 }
 
@@ -302,26 +317,23 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
 /// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
 /// streams, such as a menu's pictures, are made anew from the project.
 void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
-    for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
-        const AVTree* const file = SubtreeOf(streams.At(stream));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-        const std::optional<double> type = info ? NumberIn(info->Lookup(kStreamClass)) : std::nullopt;
-        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-        const auto family =
-            Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
-        if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
-        const AVTreeArray* const parts = ArrayOf(file->Lookup(kSystemStreamParts));
-        for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
-            const AVTree* const part = SubtreeOf(parts->At(index));
-            const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
-            if (!part || (reference && NamesAPath(*reference))) continue;
-            const std::string name = StringIn(*info, kNameField);
-            Refuse("part " + std::to_string(index + 1) + " of the stream " +
-                   (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
-                   session + " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile +
-                   ")");
-        }
-    }
+    ForEachSessionStream(
+        streams, [&session](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info) {
+            const std::optional<double> type = NumberIn(info.Lookup(kStreamClass));
+            if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) return;
+            const eStreamClassType family = FamilyOf(*type);
+            if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) return;
+            const AVTreeArray* const parts = ArrayOf(file.Lookup(kSystemStreamParts));
+            for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
+                const AVTree* const part = SubtreeOf(parts->At(index));
+                const AVTree* const reference = part ? SubtreeOf(part->Lookup(kPartFile)) : nullptr;
+                if (!part || (reference && NamesAPath(*reference))) continue;
+                const std::string name = StringIn(info, kNameField);
+                Refuse("part " + std::to_string(index + 1) + " of the stream " +
+                       (name.empty() ? stream.Name() : "\"" + name + "\"") + " of the session " + session +
+                       " names no file that holds it (field " + FieldPathOf(*part) + "/" + kPartFile + ")");
+            }
+        });
 }
 
 /// A session is read by the version that it holds; a newer one than this build writes is not read.
@@ -343,13 +355,11 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::map<double, std::optional<double>>& numbers = names.stream_numbers[entry.Name()];
-            for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
-                const AVTree* const file = SubtreeOf(streams->At(stream));
-                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-                if (const std::optional<double> number =
-                        info ? NumberIn(info->Lookup(kStreamUniqueID)) : std::nullopt)
-                    numbers.emplace(*number, NumberIn(info->Lookup(kStreamClass)));
-            }
+            ForEachSessionStream(
+                *streams, [&numbers](const ConstAVTreeRef&, const AVTree&, const AVTree& info) {
+                    if (const std::optional<double> number = NumberIn(info.Lookup(kStreamUniqueID)))
+                        numbers.emplace(*number, NumberIn(info.Lookup(kStreamClass)));
+                });
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
         Refuse("the session " + described + " is of version " + NumberText(version) +

@@ -177,6 +177,29 @@ void ForEachTrackStream(const AVTree& root, const std::function<void(const Track
         ForEachTrackStream(chains->At(index), visit);
 }
 
+void ForEachSession(const AVTree& root,
+                    const std::function<void(const ConstAVTreeRef& entry, const AVTree& fields,
+                                             const AVTree& session)>& visit) {
+    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
+    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
+        const ConstAVTreeRef entry = sessions->At(index);
+        const AVTree* const fields = SubtreeOf(entry);
+        if (const AVTree* const session = fields ? SubtreeOf(fields->Lookup(kSessionRecord)) : nullptr)
+            visit(entry, *fields, *session);
+    }
+}
+
+void ForEachSessionStream(
+    const AVTreeArray& streams,
+    const std::function<void(const ConstAVTreeRef& entry, const AVTree& file, const AVTree& info)>& visit) {
+    for (std::size_t index = 0; index < streams.Size(); ++index) {
+        const ConstAVTreeRef entry = streams.At(index);
+        const AVTree* const file = SubtreeOf(entry);
+        if (const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr)
+            visit(entry, *file, *info);
+    }
+}
+
 void ForEachPart(const AVTreeMultiNode& node, const EditorClass& of,
                  const std::function<void(const AVTree&, const EditorKind&)>& visit) {
     if (of.kind && node.IsTree()) {

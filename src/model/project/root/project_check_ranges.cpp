@@ -60,13 +60,10 @@ Sessions SessionsOf(const AVTree& root) {
             NumberIn(session->Lookup(kSessionVersionField)) != Stream::SessionFileEditor::kCurrentVersion)
             continue;
         std::set<double>& numbers = sessions.streams[entry.Name()];
-        for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
-            const AVTree* const file = SubtreeOf(streams->At(stream));
-            const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-            if (const std::optional<double> number =
-                    info ? NumberIn(info->Lookup(kStreamUniqueID)) : std::nullopt)
+        ForEachSessionStream(*streams, [&numbers](const ConstAVTreeRef&, const AVTree&, const AVTree& info) {
+            if (const std::optional<double> number = NumberIn(info.Lookup(kStreamUniqueID)))
                 numbers.insert(*number);
-        }
+        });
     }
     return sessions;
 }

@@ -52,14 +52,7 @@ std::string NameOf(const ConstAVTreeRef& stream, const AVTree& info) {
 
 /// A number of a part as it is read, or as an editor holds it in its slot once the project is open.
 std::optional<double> NumberOf(const ConstAVTreeRef& field) {
-    if (!field.IsSlot()) return NumberIn(field);
-    switch (field.GetType()) {
-        case AVTreeNode::Type::Bool:
-        case AVTreeNode::Type::Int:
-        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
-        case AVTreeNode::Type::Double: return field.GetDouble();
-        default: return std::nullopt;
-    }
+    return field.IsSlot() ? NumberHeld(field) : NumberIn(field);
 }
 
 /// A field as the file holds it: "-1", or what stands for one that is left out or holds no number.
@@ -78,32 +71,25 @@ std::string FieldOf(const AVTree& info, const char* key) {
 /// Calls `visit` with each stream of a menu's own session, its facts and its type, where it gives one.
 template <typename Visit>
 void ForEachMenuStream(const AVTree& root, Visit visit) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
-        const AVTree* const entry = SubtreeOf(sessions->At(index));
-        if (!entry || !entry->Lookup(kMenu).ExistingNode()) continue;
-        const AVTree* const session = SubtreeOf(entry->Lookup(kSessionRecord));
-        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
-        for (std::size_t stream = 0; streams && stream < streams->Size(); ++stream) {
-            const AVTree* const file = SubtreeOf(streams->At(stream));
-            const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-            if (info) visit(streams->At(stream), *file, *info, NumberOf(info->Lookup(kStreamClass)));
-        }
-    }
+    ForEachSession(root, [&visit](const ConstAVTreeRef&, const AVTree& entry, const AVTree& session) {
+        const AVTreeArray* const streams = ArrayOf(session.Lookup(kStreams));
+        if (!streams || !entry.Lookup(kMenu).ExistingNode()) return;
+        ForEachSessionStream(*streams,
+                             [&visit](const ConstAVTreeRef& stream, const AVTree& file, const AVTree& info) {
+                                 visit(stream, file, info, NumberOf(info.Lookup(kStreamClass)));
+                             });
+    });
 }
 
 /// Calls `visit` with each session that the project holds whole, with no file of its own, which is read as
 /// the project gives it: its entry, its own fields and its streams.
 template <typename Visit>
 void ForEachOwnSession(const AVTree& root, Visit visit) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
-        const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
-        const AVTreeArray* const streams = session ? ArrayOf(session->Lookup(kStreams)) : nullptr;
-        const AVTree* const file = session ? SubtreeOf(session->Lookup(kSessionFile)) : nullptr;
-        if (streams && !(file && NamesAPath(*file))) visit(sessions->At(index), *entry, *streams);
-    }
+    ForEachSession(root, [&visit](const ConstAVTreeRef& entry, const AVTree& fields, const AVTree& session) {
+        const AVTreeArray* const streams = ArrayOf(session.Lookup(kStreams));
+        const AVTree* const file = SubtreeOf(session.Lookup(kSessionFile));
+        if (streams && !(file && NamesAPath(*file))) visit(entry, fields, *streams);
+    });
 }
 
 /// The kind of a stream whose type is a whole number of 32 bits, of the family of stills.
@@ -130,22 +116,20 @@ void CheckMenuShape(const ConstAVTreeRef&, const AVTree& entry, const AVTreeArra
     // The menu's shape that the file leaves out is 4:3.
     const std::optional<eAspectRatioType> shape =
         given.ExistingNode() ? ShapeOf(NumberIn(given)) : eAspectRatioType::Standard;
-    for (std::size_t index = 0; index < streams.Size(); ++index) {
-        const AVTree* const file = SubtreeOf(streams.At(index));
-        const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-        if (!info || StillKind(NumberIn(info->Lookup(kStreamClass))) != kMenuStill) continue;
-        const ConstAVTreeRef aspect = info->Lookup(kAspectRatio);
+    ForEachSessionStream(streams, [&](const ConstAVTreeRef& stream, const AVTree&, const AVTree& info) {
+        if (StillKind(NumberIn(info.Lookup(kStreamClass))) != kMenuStill) return;
+        const ConstAVTreeRef aspect = info.Lookup(kAspectRatio);
         // A menu's still is encoded 4:3 or 16:9; any other value is no shape that the menu was encoded in,
         // and is refused against the still's file.
         const std::optional<double> number = NumberIn(aspect);
         const std::optional<eAspectRatioType> still = number == 0 ? std::nullopt : ShapeOf(number);
-        if (!still || still == shape) continue;
+        if (!still || still == shape) return;
         const bool wide = still == eAspectRatioType::Wide;
         Refuse(FieldOf(*menu, kMenuShape) + ": the menu is of the shape " + ValueIn(*menu, kMenuShape) +
-               ", where its still picture " + NameOf(streams.At(index), *info) + " is " +
+               ", where its still picture " + NameOf(stream, info) + " is " +
                (wide ? "16:9, of the shape 2" : "4:3, of the shape 0 or 1") + " (field " +
                FieldPathOf(*aspect.ExistingNode()) + ")");
-    }
+    });
 }
 
 void CheckKindAndLength(const ConstAVTreeRef& stream, const AVTree& info, Stream::eStreamClassType kind) {
@@ -273,20 +257,17 @@ void RequireMenuStills(const AVTree& root, bool upgraded) {
     });
     // An older project's own sessions and menus are as its upgrade leaves them, which they are read as.
     if (upgraded) return;
-    ForEachOwnSession(
-        root, [](const ConstAVTreeRef& entry, const AVTree& fields, const AVTreeArray& streams) {
-            // An older project described its media itself, and its upgrade keeps them so, some without a
-            // type.
-            if (NumberIn(fields.Lookup(kEntryType)) == static_cast<double>(SFType::ProjectMedia)) return;
-            for (std::size_t index = 0; index < streams.Size(); ++index) {
-                const AVTree* const file = SubtreeOf(streams.At(index));
-                const AVTree* const info = file ? SubtreeOf(file->Lookup(kStreamInfo)) : nullptr;
-                if (!info || NumberOf(info->Lookup(kStreamClass))) continue;
-                Refuse(FieldOf(*info, kStreamClass) + ": the stream " + NameOf(streams.At(index), *info) +
-                       " of the session " + entry.Name() +
-                       " gives no type, where the number of its kind belongs");
-            }
+    ForEachOwnSession(root, [](const ConstAVTreeRef& entry, const AVTree& fields,
+                               const AVTreeArray& streams) {
+        // An older project described its media itself, and its upgrade keeps them so, some without a type.
+        if (NumberIn(fields.Lookup(kEntryType)) == static_cast<double>(SFType::ProjectMedia)) return;
+        ForEachSessionStream(streams, [&entry](const ConstAVTreeRef& stream, const AVTree&,
+                                               const AVTree& info) {
+            if (NumberOf(info.Lookup(kStreamClass))) return;
+            Refuse(FieldOf(info, kStreamClass) + ": the stream " + NameOf(stream, info) + " of the session " +
+                   entry.Name() + " gives no type, where the number of its kind belongs");
         });
+    });
     if (IsDVDProject(root)) ForEachOwnSession(root, CheckMenuShape);
 }
 

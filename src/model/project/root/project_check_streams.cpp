@@ -238,13 +238,9 @@ std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& c
 }  // namespace
 
 void RequireAssembledStreams(const AVTree& root) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
-        const AVTree* const entry = SubtreeOf(sessions->At(index));
-        if (const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr)
-            CheckSession(*session);
-    }
-    if (sessions) CheckOverlays(root, *sessions);
+    ForEachSession(
+        root, [](const ConstAVTreeRef&, const AVTree&, const AVTree& session) { CheckSession(session); });
+    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckOverlays(root, *sessions);
 }
 
 void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {

@@ -110,22 +110,18 @@ void CheckSubpicture(const Subpicture& subpicture) {
 }  // namespace
 
 void RequireSubpictureUnits(const AVTree& root) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
-        const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
+    ForEachSession(root, [](const ConstAVTreeRef&, const AVTree&, const AVTree& session) {
         // A session of an older version is converted, with its parameters, before its streams are read.
-        if (!session ||
-            NumberIn(session->Lookup(kSessionVersionField)) != Stream::SessionFileEditor::kCurrentVersion)
-            continue;
-        const AVTreeArray* const streams = ArrayOf(session->Lookup(kStreams));
-        for (std::size_t at = 0; streams && at < streams->Size(); ++at) {
-            const AVTree* const stream = SubtreeOf(streams->At(at));
-            const AVTree* const info = stream ? SubtreeOf(stream->Lookup(kStreamInfo)) : nullptr;
-            if (!info || NumberIn(info->Lookup(kStreamClass)) != double(Stream::eStreamClassSPU)) continue;
-            CheckSubpicture({*stream, *info, "the subpicture " + Described(streams->At(at), info) + " "});
-        }
-    }
+        if (NumberIn(session.Lookup(kSessionVersionField)) != Stream::SessionFileEditor::kCurrentVersion)
+            return;
+        const AVTreeArray* const streams = ArrayOf(session.Lookup(kStreams));
+        if (!streams) return;
+        ForEachSessionStream(
+            *streams, [](const ConstAVTreeRef& entry, const AVTree& stream, const AVTree& info) {
+                if (NumberIn(info.Lookup(kStreamClass)) != double(Stream::eStreamClassSPU)) return;
+                CheckSubpicture({stream, info, "the subpicture " + Described(entry, &info) + " "});
+            });
+    });
 }
 
 }  // namespace project_check

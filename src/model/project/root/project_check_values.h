@@ -157,6 +157,18 @@ void ForEachTrackStream(const ConstAVTreeRef& chain, const std::function<void(co
 /// Calls `visit` with each stream that holds fields of each track of each program chain of the project.
 void ForEachTrackStream(const AVTree& root, const std::function<void(const TrackStream&)>& visit);
 
+/// Calls `visit` with each session of the project that holds its record, in the file's order: its entry in
+/// the project's set of sessions, by whose key `dump` names it, the entry's fields and the record.
+void ForEachSession(const AVTree& root,
+                    const std::function<void(const ConstAVTreeRef& entry, const AVTree& fields,
+                                             const AVTree& session)>& visit);
+
+/// Calls `visit` with each stream of a session's list that holds its description, in the file's order: its
+/// entry, by whose key `dump` names it, its fields and the description.
+void ForEachSessionStream(
+    const AVTreeArray& streams,
+    const std::function<void(const ConstAVTreeRef& entry, const AVTree& file, const AVTree& info)>& visit);
+
 inline const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
     return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
 }
@@ -165,15 +177,21 @@ inline const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
     return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
 }
 
-/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
-inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
-    switch (field.ExistingNode() ? field.GetType() : AVTreeNode::Type::Tree) {
+/// The number that a field holds, whatever its width, as a node of the file or in an editor's slot; nothing
+/// for what is no number.
+inline std::optional<double> NumberHeld(const ConstAVTreeRef& field) {
+    switch (field.GetType()) {
         case AVTreeNode::Type::Bool:
         case AVTreeNode::Type::Int:
         case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
         case AVTreeNode::Type::Double: return field.GetDouble();
         default: return std::nullopt;
     }
+}
+
+/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
+inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
+    return field.ExistingNode() ? NumberHeld(field) : std::nullopt;
 }
 
 /// A number as the user would read it in the file: "-0.5", "4294967295".

@@ -53,13 +53,9 @@ void RequireResolvableReferences(const AVTree& root, bool upgraded) {
 }
 
 void RequireSessionVersions(const AVTree& root) {
-    const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions));
-    for (std::size_t index = 0; sessions && index < sessions->Size(); ++index) {
-        const AVTree* const entry = SubtreeOf(sessions->At(index));
-        const AVTree* const session = entry ? SubtreeOf(entry->Lookup(kSessionRecord)) : nullptr;
-        if (!session) continue;
-        CheckVersionOfSessionWithoutFile(sessions->At(index).Name(), *session);
-    }
+    ForEachSession(root, [](const ConstAVTreeRef& entry, const AVTree&, const AVTree& session) {
+        CheckVersionOfSessionWithoutFile(entry.Name(), session);
+    });
 }
 
 }  // namespace project_check
