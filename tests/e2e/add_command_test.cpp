@@ -253,7 +253,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("rgb.png", "deflate1.png", 26, "\x01");
     patched("palette.png", "filter1.png", 27, "\x01");
     patched("rgb.png", "interlace2.png", 28, "\x02");
-    // JPEGs whose baseline frame gives samples of 9 bits, and no components.
+    // JPEGs whose baseline frame gives samples of 9 bits, no components, more components than its header
+    // holds, and components sampled 15 and 0 times.
     CopyOfMedia(folder_, "good.jpg", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
     const Bytes jpeg = ReadFile(folder_ / "good.jpg");
     constexpr std::array<std::uint8_t, 2> kBaselineFrame = {0xFF, 0xC0};
@@ -261,6 +262,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         static_cast<std::size_t>(std::ranges::search(jpeg, kBaselineFrame).begin() - jpeg.begin());
     patched("good.jpg", "precision9.jpg", frame + 4, "\x09");
     patched("good.jpg", "components0.jpg", frame + 9, std::string("\0", 1));
+    patched("good.jpg", "components255.jpg", frame + 9, "\xff");
+    patched("good.jpg", "sampling15.jpg", frame + 11, "\xff");
+    patched("good.jpg", "sampling0.jpg", frame + 14, std::string("\0", 1));
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
@@ -555,6 +559,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                "a sample precision of 9 bits (field P), where a frame of its kind has 8\n"},
         {"components0.jpg", "/components0.jpg: " + kDamaged +
                                 "0 components (field Nf), where a frame of its kind has 1 to 255\n"},
+        {"components255.jpg",
+         "/components255.jpg: " + kDamaged +
+             "255 components (field Nf), where its frame header of 17 bytes (field Lf) holds 3\n"},
+        {"sampling15.jpg", "/sampling15.jpg: " + kDamaged +
+                               "component 1 sampled 15 across and 15 down (field H, V), where a "
+                               "component is sampled 1 to 4 each way\n"},
+        {"sampling0.jpg", "/sampling0.jpg: " + kDamaged +
+                              "component 2 sampled 0 across and 0 down (field H, V), where a "
+                              "component is sampled 1 to 4 each way\n"},
         {"planes0.bmp", "/planes0.bmp: " + kDamaged + "0 planes (field biPlanes), where a bitmap has 1\n"},
         {"bits7.bmp", "/bits7.bmp: " + kDamaged +
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},

@@ -103,6 +103,32 @@ std::string FrameFault(std::uint32_t marker, std::uint32_t precision, std::uint3
     return {};
 }
 
+// Why a frame header's components are refused, where it holds fewer than it counts or one is sampled other
+// than 1 to 4 times each way; else empty. The header at `at` is `length` bytes long, its marker left out.
+std::string FrameComponentsFault(HeaderReader& reader, std::int64_t at, std::uint32_t length,
+                                 std::uint32_t components) {
+    constexpr std::uint32_t kFixedBytes = 8;  // its length, precision, height, width and count
+    constexpr std::uint32_t kComponentBytes = 3;
+    constexpr std::uint32_t kMostSamples = 4;
+    if (length < kFixedBytes + kComponentBytes * components) {
+        const std::uint32_t held = length < kFixedBytes ? 0 : (length - kFixedBytes) / kComponentBytes;
+        return Fault(std::to_string(components) + " components", "Nf",
+                     "its frame header of " + std::to_string(length) + " bytes (field Lf) holds " +
+                         std::to_string(held));
+    }
+    for (std::uint32_t i = 0; i < components; ++i) {
+        const auto sampling = reader.Big(at + 2 + kFixedBytes + kComponentBytes * i + 1, 1);
+        if (!sampling) return {};
+        const std::uint32_t across = *sampling >> 4, down = *sampling & 0x0F;
+        if (across == 0 || across > kMostSamples || down == 0 || down > kMostSamples) {
+            return Fault("component " + std::to_string(i + 1) + " sampled " + std::to_string(across) +
+                             " across and " + std::to_string(down) + " down",
+                         "H, V", "a component is sampled 1 to " + std::to_string(kMostSamples) + " each way");
+        }
+    }
+    return {};
+}
+
 // A JPEG's start of frame, whose marker stands at `at`: the precision, the size and the count of components.
 std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std::uint32_t marker,
                                      Orientation orientation) {
@@ -116,6 +142,8 @@ std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std:
                      false,
                      orientation};
     facts.fault = FrameFault(marker, *precision, *components);
+    if (const auto length = reader.Big(at + 2, 2); facts.fault.empty() && length)
+        facts.fault = FrameComponentsFault(reader, at, *length, *components);
     StandUpright(facts);
     return facts;
 }
