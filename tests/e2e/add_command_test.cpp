@@ -355,6 +355,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("whole.psd", "channels57.psd", 12, std::string("\0\x39", 2));
     patched("whole.psd", "channels2.psd", 12, std::string("\0\x02", 2));
     patched("whole.psd", "cmyk3.psd", 24, std::string("\0\x04", 2));
+    // A PSD cut after its signature, which no demuxer takes.
+    Shell("head -c 4 whole.psd > head.psd");
     // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
     const std::string rows(600, '\x55');
     WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
@@ -608,6 +610,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                               "2 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
         {"cmyk3.psd", "/cmyk3.psd: " + kDamaged +
                           "3 channels (field channels), where a PSD of colour mode 4 has 4 to 56\n"},
+        {"head.psd", "/head.psd: The picture is damaged or cut short, and cannot be decoded.\n"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"flat.bmp",
