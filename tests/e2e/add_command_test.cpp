@@ -348,6 +348,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("whole.tif", "bits12.tif", entry_value("whole.tif", kBitsPerSample),
             std::string("\x0c\0\x0c\0\x0c\0", 6));
     patched("grey.tif", "bits3.tif", entry_value("grey.tif", kBitsPerSample), std::string("\x03\0", 2));
+    // YCbCr TIFFs whose colour is subsampled more than the format allows, and by a factor it has not.
+    constexpr std::uint16_t kYCbCrSubSampling = 530;
+    patched("whole.tif", "subsampled65535.tif", entry_value("whole.tif", kYCbCrSubSampling),
+            "\xff\xff\xff\xff");
+    patched("whole.tif", "subsampled3.tif", entry_value("whole.tif", kYCbCrSubSampling),
+            std::string("\x02\0\x03\0", 4));
     // PSDs of RGB at 16 bits whose header gives a colour mode of no code, a depth of none, and more channels
     // than a PSD has or fewer than its colours, in RGB and in CMYK.
     patched("whole.psd", "mode10.psd", 24, std::string("\0\x0a", 2));
@@ -600,6 +606,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/bits3.tif: " + kDamaged +
              "3 bits a sample (field BitsPerSample), where a TIFF of 1 sample a pixel is read with "
              "1, 2, 4, 8, 12 or 16\n"},
+        {"subsampled65535.tif",
+         "/subsampled65535.tif: " + kDamaged +
+             "colour subsampled 65535 across and 65535 down (field "
+             "YCbCrSubSampling), where a TIFF subsamples it 1, 2 or 4 times each way\n"},
+        {"subsampled3.tif", "/subsampled3.tif: " + kDamaged +
+                                "colour subsampled 2 across and 3 down (field YCbCrSubSampling), where a "
+                                "TIFF subsamples it 1, 2 or 4 times each way\n"},
         {"mode10.psd",
          "/mode10.psd: " + kDamaged + "colour mode 10 (field mode), where a PSD has 0 to 4 or 7 to 9\n"},
         {"depth7.psd", "/depth7.psd: " + kDamaged +

@@ -17,6 +17,8 @@ struct TiffEntry {
     std::uint32_t tag = 0;
     std::uint32_t count = 0;
     std::uint32_t value = 0;
+    /// The second of two shorts that the entry holds itself; else 0.
+    std::uint32_t second = 0;
 };
 
 template <class Visit>
@@ -38,7 +40,9 @@ bool ReadFirstDirectory(HeaderReader& reader, std::int64_t base, Visit visit) {
         std::int64_t value_at = entry + 8;
         if (*type == kShort && *count > 2) value_at = number(entry + 8, 4).value_or(0);
         const int width = *type == kLong ? 4 : 2;
-        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0)});
+        const bool two_shorts = *type == kShort && *count == 2;
+        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0),
+                        two_shorts ? number(value_at + 2, 2).value_or(0) : 0});
     }
     return true;
 }
@@ -171,12 +175,18 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
         kWidth = 256,
         kLength = 257,
         kBitsPerSample = 258,
+        kPhotometric = 262,
         kSamplesPerPixel = 277,
-        kExtraSamples = 338
+        kExtraSamples = 338,
+        kYCbCrSubSampling = 530
     };
+    constexpr std::uint32_t kYCbCr = 6;
     StillFacts facts{StillFormat::Tiff};
     std::uint32_t bits = 1;
     std::uint32_t samples = 1;
+    std::uint32_t photometric = 0;
+    // Colour that no tag subsamples is subsampled 2 times each way.
+    std::array<std::uint32_t, 2> subsampled{2, 2};
     const bool read = ReadFirstDirectory(reader, 0, [&](const TiffEntry& entry) {
         switch (entry.tag) {
             case kWidth: facts.width = std::int32_t(entry.value); break;
@@ -184,12 +194,22 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
             case kBitsPerSample: bits = entry.value; break;
             case kSamplesPerPixel: samples = entry.value; break;
             case kExtraSamples: facts.alpha = entry.count > 0; break;
+            case kPhotometric: photometric = entry.value; break;
+            case kYCbCrSubSampling:
+                if (entry.count == 2) subsampled = {entry.value, entry.second};
+                break;
             case kOrientationTag: facts.orientation = OrientationOf(entry.value); break;
             default: break;
         }
     });
     if (!read) return std::nullopt;
     facts.fault = TiffSampleFault(bits, samples);
+    const auto defined = [](std::uint32_t factor) { return factor == 1 || factor == 2 || factor == 4; };
+    if (facts.fault.empty() && photometric == kYCbCr && !(defined(subsampled[0]) && defined(subsampled[1]))) {
+        facts.fault = Fault("colour subsampled " + std::to_string(subsampled[0]) + " across and " +
+                                std::to_string(subsampled[1]) + " down",
+                            "YCbCrSubSampling", "a TIFF subsamples it 1, 2 or 4 times each way");
+    }
     facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
     StandUpright(facts);
     return facts;
