@@ -253,7 +253,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("rgb.png", "deflate1.png", 26, "\x01");
     patched("palette.png", "filter1.png", 27, "\x01");
     patched("rgb.png", "interlace2.png", 28, "\x02");
-    // JPEGs whose baseline frame gives samples of 9 bits, and no components.
+    // JPEGs whose baseline frame gives samples of 9 bits, no components, more components than its header
+    // holds, and components sampled 15 and 0 times.
     CopyOfMedia(folder_, "good.jpg", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
     const Bytes jpeg = ReadFile(folder_ / "good.jpg");
     constexpr std::array<std::uint8_t, 2> kBaselineFrame = {0xFF, 0xC0};
@@ -261,6 +262,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         static_cast<std::size_t>(std::ranges::search(jpeg, kBaselineFrame).begin() - jpeg.begin());
     patched("good.jpg", "precision9.jpg", frame + 4, "\x09");
     patched("good.jpg", "components0.jpg", frame + 9, std::string("\0", 1));
+    patched("good.jpg", "components255.jpg", frame + 9, "\xff");
+    patched("good.jpg", "sampling15.jpg", frame + 11, "\xff");
+    patched("good.jpg", "sampling0.jpg", frame + 14, std::string("\0", 1));
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
@@ -344,6 +348,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("whole.tif", "bits12.tif", entry_value("whole.tif", kBitsPerSample),
             std::string("\x0c\0\x0c\0\x0c\0", 6));
     patched("grey.tif", "bits3.tif", entry_value("grey.tif", kBitsPerSample), std::string("\x03\0", 2));
+    // YCbCr TIFFs whose colour is subsampled more than the format allows, and by a factor it has not.
+    constexpr std::uint16_t kYCbCrSubSampling = 530;
+    patched("whole.tif", "subsampled65535.tif", entry_value("whole.tif", kYCbCrSubSampling),
+            "\xff\xff\xff\xff");
+    patched("whole.tif", "subsampled3.tif", entry_value("whole.tif", kYCbCrSubSampling),
+            std::string("\x02\0\x03\0", 4));
     // PSDs of RGB at 16 bits whose header gives a colour mode of no code, a depth of none, and more channels
     // than a PSD has or fewer than its colours, in RGB and in CMYK.
     patched("whole.psd", "mode10.psd", 24, std::string("\0\x0a", 2));
@@ -351,6 +361,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("whole.psd", "channels57.psd", 12, std::string("\0\x39", 2));
     patched("whole.psd", "channels2.psd", 12, std::string("\0\x02", 2));
     patched("whole.psd", "cmyk3.psd", 24, std::string("\0\x04", 2));
+    // A PSD cut after its signature, which no demuxer takes.
+    Shell("head -c 4 whole.psd > head.psd");
     // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
     const std::string rows(600, '\x55');
     WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
@@ -555,6 +567,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                "a sample precision of 9 bits (field P), where a frame of its kind has 8\n"},
         {"components0.jpg", "/components0.jpg: " + kDamaged +
                                 "0 components (field Nf), where a frame of its kind has 1 to 255\n"},
+        {"components255.jpg",
+         "/components255.jpg: " + kDamaged +
+             "255 components (field Nf), where its frame header of 17 bytes (field Lf) holds 3\n"},
+        {"sampling15.jpg", "/sampling15.jpg: " + kDamaged +
+                               "component 1 sampled 15 across and 15 down (field H, V), where a "
+                               "component is sampled 1 to 4 each way\n"},
+        {"sampling0.jpg", "/sampling0.jpg: " + kDamaged +
+                              "component 2 sampled 0 across and 0 down (field H, V), where a "
+                              "component is sampled 1 to 4 each way\n"},
         {"planes0.bmp", "/planes0.bmp: " + kDamaged + "0 planes (field biPlanes), where a bitmap has 1\n"},
         {"bits7.bmp", "/bits7.bmp: " + kDamaged +
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
@@ -585,6 +606,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/bits3.tif: " + kDamaged +
              "3 bits a sample (field BitsPerSample), where a TIFF of 1 sample a pixel is read with "
              "1, 2, 4, 8, 12 or 16\n"},
+        {"subsampled65535.tif",
+         "/subsampled65535.tif: " + kDamaged +
+             "colour subsampled 65535 across and 65535 down (field "
+             "YCbCrSubSampling), where a TIFF subsamples it 1, 2 or 4 times each way\n"},
+        {"subsampled3.tif", "/subsampled3.tif: " + kDamaged +
+                                "colour subsampled 2 across and 3 down (field YCbCrSubSampling), where a "
+                                "TIFF subsamples it 1, 2 or 4 times each way\n"},
         {"mode10.psd",
          "/mode10.psd: " + kDamaged + "colour mode 10 (field mode), where a PSD has 0 to 4 or 7 to 9\n"},
         {"depth7.psd", "/depth7.psd: " + kDamaged +
@@ -595,6 +623,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                               "2 channels (field channels), where a PSD of colour mode 3 has 3 to 56\n"},
         {"cmyk3.psd", "/cmyk3.psd: " + kDamaged +
                           "3 channels (field channels), where a PSD of colour mode 4 has 4 to 56\n"},
+        {"head.psd", "/head.psd: The picture is damaged or cut short, and cannot be decoded.\n"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"flat.bmp",

@@ -25,6 +25,8 @@
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
 #include "platform/media/media_input.h"
+#include "platform/media/still_facts.h"
+#include "platform/media/still_header_reader.h"
 #include "platform/media/still_picture.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_spec.h"
@@ -200,6 +202,10 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error == 0 && opened.value) {
+        // A picture whose header no demuxer takes is named by what its header gives, as one that opens is.
+        if (platform::media::still::HeaderReader reader(*opened.value);
+            platform::media::still::FormatOf(reader, path))
+            StillFiles::ThrowIfDamaged(path);
         std::array<std::uint8_t, platform::media::kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);

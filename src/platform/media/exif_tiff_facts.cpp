@@ -17,6 +17,8 @@ struct TiffEntry {
     std::uint32_t tag = 0;
     std::uint32_t count = 0;
     std::uint32_t value = 0;
+    /// The second of two shorts that the entry holds itself; else 0.
+    std::uint32_t second = 0;
 };
 
 template <class Visit>
@@ -38,7 +40,9 @@ bool ReadFirstDirectory(HeaderReader& reader, std::int64_t base, Visit visit) {
         std::int64_t value_at = entry + 8;
         if (*type == kShort && *count > 2) value_at = number(entry + 8, 4).value_or(0);
         const int width = *type == kLong ? 4 : 2;
-        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0)});
+        const bool two_shorts = *type == kShort && *count == 2;
+        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0),
+                        two_shorts ? number(value_at + 2, 2).value_or(0) : 0});
     }
     return true;
 }
@@ -103,6 +107,32 @@ std::string FrameFault(std::uint32_t marker, std::uint32_t precision, std::uint3
     return {};
 }
 
+// Why a frame header's components are refused, where it holds fewer than it counts or one is sampled other
+// than 1 to 4 times each way; else empty. The header at `at` is `length` bytes long, its marker left out.
+std::string FrameComponentsFault(HeaderReader& reader, std::int64_t at, std::uint32_t length,
+                                 std::uint32_t components) {
+    constexpr std::uint32_t kFixedBytes = 8;  // its length, precision, height, width and count
+    constexpr std::uint32_t kComponentBytes = 3;
+    constexpr std::uint32_t kMostSamples = 4;
+    if (length < kFixedBytes + kComponentBytes * components) {
+        const std::uint32_t held = length < kFixedBytes ? 0 : (length - kFixedBytes) / kComponentBytes;
+        return Fault(std::to_string(components) + " components", "Nf",
+                     "its frame header of " + std::to_string(length) + " bytes (field Lf) holds " +
+                         std::to_string(held));
+    }
+    for (std::uint32_t i = 0; i < components; ++i) {
+        const auto sampling = reader.Big(at + 2 + kFixedBytes + kComponentBytes * i + 1, 1);
+        if (!sampling) return {};
+        const std::uint32_t across = *sampling >> 4, down = *sampling & 0x0F;
+        if (across == 0 || across > kMostSamples || down == 0 || down > kMostSamples) {
+            return Fault("component " + std::to_string(i + 1) + " sampled " + std::to_string(across) +
+                             " across and " + std::to_string(down) + " down",
+                         "H, V", "a component is sampled 1 to " + std::to_string(kMostSamples) + " each way");
+        }
+    }
+    return {};
+}
+
 // A JPEG's start of frame, whose marker stands at `at`: the precision, the size and the count of components.
 std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std::uint32_t marker,
                                      Orientation orientation) {
@@ -116,6 +146,8 @@ std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std:
                      false,
                      orientation};
     facts.fault = FrameFault(marker, *precision, *components);
+    if (const auto length = reader.Big(at + 2, 2); facts.fault.empty() && length)
+        facts.fault = FrameComponentsFault(reader, at, *length, *components);
     StandUpright(facts);
     return facts;
 }
@@ -143,12 +175,18 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
         kWidth = 256,
         kLength = 257,
         kBitsPerSample = 258,
+        kPhotometric = 262,
         kSamplesPerPixel = 277,
-        kExtraSamples = 338
+        kExtraSamples = 338,
+        kYCbCrSubSampling = 530
     };
+    constexpr std::uint32_t kYCbCr = 6;
     StillFacts facts{StillFormat::Tiff};
     std::uint32_t bits = 1;
     std::uint32_t samples = 1;
+    std::uint32_t photometric = 0;
+    // Colour that no tag subsamples is subsampled 2 times each way.
+    std::array<std::uint32_t, 2> subsampled{2, 2};
     const bool read = ReadFirstDirectory(reader, 0, [&](const TiffEntry& entry) {
         switch (entry.tag) {
             case kWidth: facts.width = std::int32_t(entry.value); break;
@@ -156,12 +194,22 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
             case kBitsPerSample: bits = entry.value; break;
             case kSamplesPerPixel: samples = entry.value; break;
             case kExtraSamples: facts.alpha = entry.count > 0; break;
+            case kPhotometric: photometric = entry.value; break;
+            case kYCbCrSubSampling:
+                if (entry.count == 2) subsampled = {entry.value, entry.second};
+                break;
             case kOrientationTag: facts.orientation = OrientationOf(entry.value); break;
             default: break;
         }
     });
     if (!read) return std::nullopt;
     facts.fault = TiffSampleFault(bits, samples);
+    const auto defined = [](std::uint32_t factor) { return factor == 1 || factor == 2 || factor == 4; };
+    if (facts.fault.empty() && photometric == kYCbCr && !(defined(subsampled[0]) && defined(subsampled[1]))) {
+        facts.fault = Fault("colour subsampled " + std::to_string(subsampled[0]) + " across and " +
+                                std::to_string(subsampled[1]) + " down",
+                            "YCbCrSubSampling", "a TIFF subsamples it 1, 2 or 4 times each way");
+    }
     facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
     StandUpright(facts);
     return facts;
