@@ -383,6 +383,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         return subpicture(stream) + "SPUTracks/SP_DCMetaCmds/AData/DisplayArea";
     };
     const std::string movie = "program chain Apgc (\"Movie 1\")";
+    // The first of the operations that the menu's chain forbids or allows, as true or false.
+    const auto first_operation = [&](const std::string& value) {
+        const std::string list = "UOP = \n\t\t\t[\n/*0*/\t\t\t";
+        return Edited(with_menus, list + "false,", "", list + value + ",");
+    };
     // The still picture of each project's menu.
     const std::string still = "ZS = \n";
     const std::string still_info = menu_session + "ZS/StreamInfo/";
@@ -671,6 +676,22 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(video_cd, "timeInterval = 1;", "", "timeInterval = -1;"),
          movie + ", field timeInterval: the field holds -1, where a whole number of 0 or more, written "
                  "without a point, belongs"},
+        // True or false where a number belongs, which the schema reads as the field's default, and members of
+        // a list of values that are not of its kind, as a number in a list of true or false, read as true.
+        {Edited(with_menus, "Cb = 90;", "", "Cb = true;"),
+         movie + ", field PGC_PLT/Bcp/Cb: the field holds true, where a whole number belongs"},
+        {Edited(video_cd, "timeInterval = 1;", "", "timeInterval = false;"),
+         movie + ", field timeInterval: the field holds false, where a whole number belongs"},
+        {Edited(video_cd, "Saturation = 1.0000000000000000000;", "", "Saturation = true;"),
+         "field GlobalPalette/QCP/Saturation: the field holds true, where a number belongs"},
+        {first_operation("7"),
+         "program chain Cpgc (\"Menu 1\"), field UOP/0: the field holds 7, where true or false belongs"},
+        {first_operation("\"Zzzq\""),
+         "program chain Cpgc (\"Menu 1\"), field UOP/0: the field holds \"Zzzq\", where true or false "
+         "belongs"},
+        {Edited(video_cd, "userName = \"Movie 1\";", "",
+                "receivedLinks = [ 1, 0.5 ]; userName = \"Movie 1\";"),
+         movie + ", field overview/receivedLinks/1: the field holds 0.5, where a whole number belongs"},
         {Edited(today, "streamRef = ", "};", "streamRef = 7;"),
          movie +
              ", field track/Atrk/Stream/Astrm/streamRef: the field holds 7, where a tree of fields belongs"},

@@ -133,14 +133,14 @@ std::string ValueText(const ConstAVTreeRef& value) {
 bool IsWholeNumber(Type type) { return type == Type::Int || type == Type::Int64; }
 
 /// Whether a value reads as a field of the type `declared` without losing what it holds. A part of fixed
-/// fields reads a text where a number belongs, a number where true or false does, and a real number where a
-/// whole number does as the field's default. The file holds a number written with a point or a minus sign as
-/// a real number, and the project writes a whole number as digits alone.
+/// fields reads a text, or true or false, where a number belongs, a number where true or false does, and a
+/// real number where a whole number does as the field's default. The file holds a number written with a point
+/// or a minus sign as a real number, and the project writes a whole number as digits alone.
 bool ReadsAs(Type declared, const ConstAVTreeRef& value) {
     if (declared == Type::Bool) return value.GetType() == Type::Bool;
     if (IsWholeNumber(declared) && value.GetType() == Type::Double) return false;
     const bool number = IsWholeNumber(declared) || declared == Type::Double;
-    return !number || value.GetType() != Type::String;
+    return !number || (value.GetType() != Type::String && value.GetType() != Type::Bool);
 }
 
 /// What belongs where a field holds a value that it does not read as, as the refusal says it: a whole number
@@ -149,6 +149,15 @@ std::string WhatBelongs(Type declared, const ConstAVTreeRef& value) {
     const bool whole = IsWholeNumber(declared) && value.GetType() == Type::Double &&
                        value.GetDouble() == std::trunc(value.GetDouble());
     return std::string(KindOfValue(declared)) + (whole ? " of 0 or more, written without a point," : "");
+}
+
+/// A member of a list of values that it does not read as, as a field of one value.
+void CheckMembersAsValues(const AVTreeMultiNode& members, Type declared) {
+    for (const ConstAVTreeRef member : members) {
+        if (!member.ExistingNode() || (!member.IsMultiNode() && ReadsAs(declared, member))) continue;
+        Refuse(Where(*member.ExistingNode()) + ": the field holds " + ValueText(member) + ", where " +
+               WhatBelongs(declared, member) + " belongs");
+    }
 }
 
 /// A member of a list or a set of parts is a tree of fields, which the schema reads as an empty part where
@@ -165,8 +174,9 @@ void CheckMembersAsParts(const AVTreeMultiNode& members, const EditorClass& of) 
 /// A number of a part is no text, true or false no other number, a whole number no real number, and a tree of
 /// fields no single value: the schema reads a text where a number belongs, a number where true or false
 /// does, or a real number where a whole number does, as the field's default, and a value where a tree
-/// belongs as an empty tree, so that a disc made of it would lose what the field held. A whole number of
-/// another width, or one where a real number belongs, is read as it stands.
+/// belongs as an empty tree, so that a disc made of it would lose what the field held. The members of a
+/// list of values are held to the same. A whole number of another width, or one where a real number
+/// belongs, is read as it stands.
 void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
     for (const ConstAVTreeRef child : part) {
         const FieldDescriptor* const field = kind.FindField(child.Name());
@@ -183,7 +193,10 @@ void CheckKindsOfFields(const AVTree& part, const EditorKind& kind) {
             Refuse(Where(*child.ExistingNode()) + ": the field holds " + ValueText(child) + ", where " +
                    WhatBelongs(belongs, child) + " belongs");
         }
-        if (!scalar) CheckMembersAsParts(child.AsMultiNode(), EditorClass::Of(*field));
+        if (declared.shape == FieldShape::ScalarArray && holds_container)
+            CheckMembersAsValues(child.AsMultiNode(), declared.value_type);
+        else if (!scalar)
+            CheckMembersAsParts(child.AsMultiNode(), EditorClass::Of(*field));
     }
 }
 
