@@ -63,17 +63,15 @@ void ThrowIfReserved(const SequenceHeaderInfo& sequence) {
     constexpr std::uint8_t kReservedChroma = 0;
     const std::uint32_t rate = sequence.frame_rate_code;
     if (rate == 0 || rate > kLastFrameRateCode) {
-        throw RefusedByEveryReader(Saying(mpeg_status::kUnsupportedFrameRate,
-                                          "its sequence header gives the reserved code " +
-                                              std::to_string(rate) +
-                                              " (field frame_rate_code), where a frame rate is coded 1 to " +
-                                              std::to_string(kLastFrameRateCode)));
+        throw RefusedByEveryReader(
+            QK_X(ErrorFamily::DVD, mpeg_status::kUnsupportedFrameRate),
+            {"its sequence header gives the reserved code " + std::to_string(rate), "frame_rate_code",
+             ", where a frame rate is coded 1 to " + std::to_string(kLastFrameRateCode)});
     }
     if (sequence.extension.chroma_format == kReservedChroma) {
-        throw RefusedByEveryReader(
-            Saying(mpeg_status::kBadData,
-                   "its sequence extension gives the reserved code 0 (field chroma_format), "
-                   "where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)"));
+        throw RefusedByEveryReader(QK_X(ErrorFamily::DVD, mpeg_status::kBadData),
+                                   {"its sequence extension gives the reserved code 0", "chroma_format",
+                                    ", where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)"});
     }
 }
 

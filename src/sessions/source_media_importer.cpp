@@ -12,6 +12,7 @@
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/refused_by_every_reader.h"
+#include "core/errors/refused_header_field.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/wav_messages.h"
 #include "core/media/start_code.h"
@@ -207,21 +208,17 @@ constexpr KnownRefusal kKnownRefusals[] = {
 /// The first refusal that says why, of those of the readers that are tried in turn.
 using Refusal = std::optional<QK_X>;
 
-/// Which failures of a reader say why a file is refused: none, those of `kKnownRefusals`, or, of a reader
-/// that knows the file's format, all.
+/// Which failures of a reader say why a file is refused: none; those of `kKnownRefusals` and a refused
+/// header field, which only a reader that knows the file's format names; or, of a reader that knows the
+/// file's format, all.
 enum class Reasons { None, Known, All };
-
-/// A reader that names the header field that it refuses knows the file's format, and says why.
-bool NamesHeaderField(const QK_X& error) {
-    return error.GetAdditionalEnglishText().find("(field ") != std::string::npos;
-}
 
 void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
     if (refusal || reasons == Reasons::None) return;
     if (known != std::end(kKnownRefusals)) {
         refusal = known->told_as ? QK_X(*known->told_as) : error;
-    } else if (reasons == Reasons::All || NamesHeaderField(error)) {
+    } else if (reasons == Reasons::All || dynamic_cast<const RefusedHeaderField*>(&error)) {
         refusal = error;
     }
 }

@@ -183,6 +183,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     MakeTone(folder_, "tone.ac3");
     WriteFile(folder_ / "notes.txt", "Not a film.\n");
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
+    // A file that no reader takes, whose name reads as a reader's words that name a header field.
+    WriteFile(folder_ / "notes (field x).txt", "Not a film.\n");
     WriteFile(folder_ / "empty.mpg", "");
     Shell("cp ntsc.mpg blocked.mpg && touch blocked.mpg_ses");
     // A folder of indexes that leads elsewhere, where the index would be written.
@@ -475,6 +477,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::pair<std::string, std::string> cases[] = {
         {"notes.txt", "/notes.txt: Not video, audio or a picture"},
         {"notes.vob", "/notes.vob: "},
+        {"'notes (field x).txt'",
+         "/notes (field x).txt: Not video, audio or a picture in a format that can be read\n"},
         {"gone.mpg", "/gone.mpg: File not found"},
         {"empty.mpg", "/empty.mpg: The file is empty"},
         {"/dev/zero", "/dev/zero: Not a file"},

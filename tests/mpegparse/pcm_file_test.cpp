@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/refused_by_every_reader.h"
+#include "core/errors/refused_header_field.h"
 #include "core/errors/wav_messages.h"
 #include "core/util/byte_order.h"
 #include "mpegparse/audio/lpcm_rt_stream.h"
@@ -76,11 +77,14 @@ TEST(WAV, RefusesWhatItCannotTake) {
     const Bytes data = Chunk("data", Bytes(8));
     Bytes cut = Wave({kStereo16, data});
     cut.pop_back();
-    // A header value that no reader takes, where another reader may take the others.
+    // A header value that no reader takes, where another reader may take the others; and a header field
+    // that this reader refuses by its name, which says why the file is refused where no other reader takes
+    // it.
     struct Refused {
         Bytes wave;
         std::int32_t code;
         bool by_every_reader = false;
+        bool names_field = false;
     };
     const Refused cases[] = {
         {Wave({data}), audio_status::kMalformedWav},
@@ -95,16 +99,17 @@ TEST(WAV, RefusesWhatItCannotTake) {
         // MPEG layer 3 over samples of PCM, and over a frame, which the decoders read.
         {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code, true},
         {Wave({Format("5500 0200 80BB0000 00000000 0400 1000"), Chunk("data", FromHex("FFFB9064"))}),
-         msg::kWavEncoding.code},
+         msg::kWavEncoding.code, false, true},
         {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav, true},
-        {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
+        {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code, false, true},
         {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},
         {Wave({Format("0100 0900 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code, true},
         {Wave({Format("0100 0000 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code, true},
         {Wave({Format("0100 0200 22560000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
         {Wave({Format("0100 0200 FFFFFFFF 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
         {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
-        {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code},
+        {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code, false,
+         true},
         {cut, audio_status::kWavSizeBeyondFile},
     };
     for (const Refused& refused : cases) {
@@ -113,6 +118,8 @@ TEST(WAV, RefusesWhatItCannotTake) {
             SamplesOf(refused.wave);
         } catch (const QK_X& error) {
             EXPECT_EQ(dynamic_cast<const RefusedByEveryReader*>(&error) != nullptr, refused.by_every_reader)
+                << error.GetAdditionalEnglishText();
+            EXPECT_EQ(dynamic_cast<const RefusedHeaderField*>(&error) != nullptr, refused.names_field)
                 << error.GetAdditionalEnglishText();
         }
     }

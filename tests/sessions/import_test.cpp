@@ -182,8 +182,10 @@ TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundIn
     const test::Bytes sound = test::Join(
         {test::Bytes(512),
          test::ReadFile(test::CachedMedia("sessions_tone.mp2", "-f lavfi -i sine -t 1 -c:a mp2"))});
+    // Nor is the refusal of a reader whose words quote a name that reads as a header field's.
     for (const auto& [name, bytes] :
-         {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}, std::pair{"sound.pct", sound}}) {
+         {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}, std::pair{"sound.pct", sound},
+          std::pair{"noise (field x).xyz", noise}}) {
         const auto result = Import(Write(name, bytes));
         EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
         EXPECT_FALSE(result.refusal) << name << ": " << result.refusal->GetValue();

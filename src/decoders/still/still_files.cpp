@@ -6,6 +6,7 @@
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/refused_header_field.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "decoders/media_info.h"
@@ -102,7 +103,8 @@ void ThrowIfDamaged(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
     platform::media::StillPicture::Opened still = platform::media::StillPicture::Open(*opened.value, path);
-    if (IsDamage(still.status) && !still.fault.empty()) QK_X::Throw(msg::kDamagedPicture, still.fault);
+    if (IsDamage(still.status) && still.fault)
+        throw RefusedHeaderField(QK_X(msg::kDamagedPicture), *still.fault);
     // A header that gives one side no pixels is named by the size that it declares.
     if (IsDamage(still.status) && (still.width == 0) != (still.height == 0)) {
         QK_X::Throw(msg::kDamagedPicture, "its header declares " + std::to_string(still.width) + " x " +
@@ -175,7 +177,7 @@ std::optional<Facts> ReadFacts(const std::string& path) {
 bool HeaderIsRefused(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     return opened.error == 0 && opened.value &&
-           !platform::media::StillPicture::Open(*opened.value, path).fault.empty();
+           platform::media::StillPicture::Open(*opened.value, path).fault.has_value();
 }
 
 int DecodedDepth(const Facts& facts) { return facts.alpha || facts.depth > 24 ? 32 : 24; }

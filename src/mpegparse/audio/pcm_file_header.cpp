@@ -6,9 +6,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/errors/qk_x.h"
 #include "core/errors/refused_by_every_reader.h"
+#include "core/errors/refused_header_field.h"
 #include "core/errors/wav_messages.h"
 #include "core/media/audio_formats.h"
 #include "core/util/ascii.h"
@@ -79,9 +81,11 @@ private:
     std::int64_t file_size_;
 };
 
-std::string ChunkSize(std::string_view chunk, std::int64_t size) {
-    return "its " + std::string(chunk) + " gives a size of " + std::to_string(size) +
-           (size == 1 ? " byte" : " bytes") + " (field ckSize)";
+/// A chunk's size that is refused; `after` says, from its comma, what the format or the file holds instead.
+platform::media::HeaderFieldFault ChunkSize(std::string_view chunk, std::int64_t size, std::string after) {
+    return {"its " + std::string(chunk) + " gives a size of " + std::to_string(size) +
+                (size == 1 ? " byte" : " bytes"),
+            "ckSize", std::move(after)};
 }
 
 /// Of a chunk whose size runs past the end of the file.
@@ -107,7 +111,7 @@ std::string ChunkNamed(const Chunk& chunk) {
     if (next < reader.FileSize()) why += ", within the header of the chunk at byte " + std::to_string(next);
     if (!missing.empty()) why += ", before its " + std::string(missing);
     if (last && last->End() > reader.FileSize())
-        why += ": " + ChunkSize(ChunkNamed(*last), last->size) + BeyondTheFile(reader, *last);
+        why += ": " + ChunkSize(ChunkNamed(*last), last->size, BeyondTheFile(reader, *last)).Text();
     throw RefusedByEveryReader(QK_X(message, why));
 }
 
@@ -129,13 +133,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     constexpr std::uint16_t kMpegLayer3 = 85;
 
     if (chunk.size < kEnd) {
-        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("format chunk", chunk.size) +
-                                                              ", where one of PCM holds " +
-                                                              std::to_string(kEnd) + " at least"));
+        throw RefusedByEveryReader(QK_X(msg::kWavDamaged), ChunkSize("format chunk", chunk.size,
+                                                                     ", where one of PCM holds " +
+                                                                         std::to_string(kEnd) + " at least"));
     }
     if (chunk.End() > reader.FileSize()) {
-        throw RefusedByEveryReader(
-            QK_X(msg::kWavCutShort, ChunkSize("format chunk", chunk.size) + BeyondTheFile(reader, chunk)));
+        throw RefusedByEveryReader(QK_X(msg::kWavCutShort),
+                                   ChunkSize("format chunk", chunk.size, BeyondTheFile(reader, chunk)));
     }
     const auto body = reader.StartOf<kEnd>(chunk);
     if (!body) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
@@ -143,38 +147,43 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
     const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
 
     if (const std::uint16_t tag = word(kFormatTag); tag != kPlainPCM) {
-        const std::string given =
-            "its header gives the format " + std::to_string(tag) + " (field wFormatTag)";
+        const std::string gives = "its header gives the format " + std::to_string(tag);
         // MPEG audio is read by the decoders, which find frames in any data: data of other samples is
         // refused.
-        if (tag == kMpegLayer3 && DataBeginsWithNoMpegFrame(reader, chunk))
+        if (tag == kMpegLayer3 && DataBeginsWithNoMpegFrame(reader, chunk)) {
             throw RefusedByEveryReader(
-                QK_X(msg::kWavEncoding, given + ", MPEG layer 3, where its data begins with no frame of it"));
-        QK_X::Throw(msg::kWavEncoding, given + ", where samples are read as they stand in format 1 (PCM)");
+                QK_X(msg::kWavEncoding),
+                {gives, "wFormatTag", ", MPEG layer 3, where its data begins with no frame of it"});
+        }
+        throw RefusedHeaderField(
+            QK_X(msg::kWavEncoding),
+            {gives, "wFormatTag", ", where samples are read as they stand in format 1 (PCM)"});
     }
     if (const std::uint16_t channels = word(kChannels); channels != 1 && channels != 2) {
         // Sound of more channels than any that is mixed down to stereo is read by no other reader either.
         if (channels == 0 || channels > lpcm::kMostChannels) {
             throw RefusedByEveryReader(
-                QK_X(msg::kWavChannels, "its header gives " + std::to_string(channels) +
-                                            " channels (field nChannels), where sound that is "
-                                            "mixed down may have " +
-                                            std::to_string(lpcm::kMostChannels) + " at most"));
+                QK_X(msg::kWavChannels),
+                {"its header gives " + std::to_string(channels) + " channels", "nChannels",
+                 ", where sound that is mixed down may have " + std::to_string(lpcm::kMostChannels) +
+                     " at most"});
         }
         QK_X::Throw(msg::kWavChannels);
     }
     if (rate < kLowestSoundRate || rate > kHighestSoundRate) {
         // No reader converts such a rate, where another one is converted to the disc's.
         throw RefusedByEveryReader(
-            QK_X(msg::kWavSampleRate, "its header gives a rate of " + std::to_string(rate) +
-                                          " Hz (field nSamplesPerSec), where sound is converted from " +
-                                          std::to_string(kLowestSoundRate) + " to " +
-                                          std::to_string(kHighestSoundRate) + " Hz"));
+            QK_X(msg::kWavSampleRate),
+            {"its header gives a rate of " + std::to_string(rate) + " Hz", "nSamplesPerSec",
+             ", where sound is converted from " + std::to_string(kLowestSoundRate) + " to " +
+                 std::to_string(kHighestSoundRate) + " Hz"});
     }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
-        QK_X::Throw(msg::kWavSampleSize, "its header gives " + std::to_string(word(kBitsPerSample)) +
-                                             " bits a sample (field wBitsPerSample)");
+        throw RefusedHeaderField(
+            QK_X(msg::kWavSampleSize),
+            {"its header gives " + std::to_string(word(kBitsPerSample)) + " bits a sample",
+             "wBitsPerSample"});
     }
     return {.sample_rate = static_cast<double>(rate),
             .bits_per_sample = word(kBitsPerSample),
@@ -257,9 +266,10 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
         QK_X::ThrowDVDErr(audio_status::kWavSizeBeyondFile);
     if (const auto frame = static_cast<std::int64_t>(format->BytesPerSample() * format->channels);
         chunk->size < frame) {
-        throw RefusedByEveryReader(QK_X(msg::kWavDamaged, ChunkSize("data chunk", chunk->size) +
-                                                              ", where a sample frame of its sound takes " +
-                                                              std::to_string(frame)));
+        throw RefusedByEveryReader(
+            QK_X(msg::kWavDamaged),
+            ChunkSize("data chunk", chunk->size,
+                      ", where a sample frame of its sound takes " + std::to_string(frame)));
     }
 
     format->data_start = chunk->body;

@@ -70,23 +70,25 @@ std::optional<Orientation> SegmentOrientation(HeaderReader& reader, std::int64_t
 }
 
 // Why the samples of a TIFF's pixels are refused: they are read as 1 to 4 samples a pixel, of 8 or 16 bits,
-// and a single sample also of 1, 2, 4 or 12 bits. Else empty.
-std::string TiffSampleFault(std::uint32_t bits, std::uint32_t samples) {
+// and a single sample also of 1, 2, 4 or 12 bits. Else nothing.
+std::optional<HeaderFieldFault> TiffSampleFault(std::uint32_t bits, std::uint32_t samples) {
     constexpr std::uint32_t kMostSamples = 4;
     if (samples == 0 || samples > kMostSamples) {
         return Fault(std::to_string(samples) + " samples a pixel", "SamplesPerPixel",
                      "a TIFF is read with 1 to " + std::to_string(kMostSamples));
     }
     const bool single = samples == 1;
-    if (bits == 8 || bits == 16 || (single && (bits == 1 || bits == 2 || bits == 4 || bits == 12))) return {};
+    if (bits == 8 || bits == 16 || (single && (bits == 1 || bits == 2 || bits == 4 || bits == 12)))
+        return std::nullopt;
     return Fault(std::to_string(bits) + " bits a sample", "BitsPerSample",
                  "a TIFF of " + std::to_string(samples) + (single ? " sample" : " samples") +
                      " a pixel is read with " + (single ? "1, 2, 4, 8, 12 or 16" : "8 or 16"));
 }
 
 // Why a JPEG's frame header is refused: a baseline frame has samples of 8 bits, a lossless one of 2 to 16,
-// the others of 8 or 12; a progressive frame has 1 to 4 components, the others 1 to 255. Else empty.
-std::string FrameFault(std::uint32_t marker, std::uint32_t precision, std::uint32_t components) {
+// the others of 8 or 12; a progressive frame has 1 to 4 components, the others 1 to 255. Else nothing.
+std::optional<HeaderFieldFault> FrameFault(std::uint32_t marker, std::uint32_t precision,
+                                           std::uint32_t components) {
     constexpr std::uint32_t kBaseline = 0xC0;
     const bool lossless = (marker & 3) == 3;
     const bool progressive = (marker & 3) == 2;
@@ -104,13 +106,13 @@ std::string FrameFault(std::uint32_t marker, std::uint32_t precision, std::uint3
         return Fault(std::to_string(components) + " components", "Nf",
                      "a frame of its kind has 1 to " + std::to_string(most_components));
     }
-    return {};
+    return std::nullopt;
 }
 
 // Why a frame header's components are refused, where it holds fewer than it counts or one is sampled other
-// than 1 to 4 times each way; else empty. The header at `at` is `length` bytes long, its marker left out.
-std::string FrameComponentsFault(HeaderReader& reader, std::int64_t at, std::uint32_t length,
-                                 std::uint32_t components) {
+// than 1 to 4 times each way; else nothing. The header at `at` is `length` bytes long, its marker left out.
+std::optional<HeaderFieldFault> FrameComponentsFault(HeaderReader& reader, std::int64_t at,
+                                                     std::uint32_t length, std::uint32_t components) {
     constexpr std::uint32_t kFixedBytes = 8;  // its length, precision, height, width and count
     constexpr std::uint32_t kComponentBytes = 3;
     constexpr std::uint32_t kMostSamples = 4;
@@ -122,7 +124,7 @@ std::string FrameComponentsFault(HeaderReader& reader, std::int64_t at, std::uin
     }
     for (std::uint32_t i = 0; i < components; ++i) {
         const auto sampling = reader.Big(at + 2 + kFixedBytes + kComponentBytes * i + 1, 1);
-        if (!sampling) return {};
+        if (!sampling) return std::nullopt;
         const std::uint32_t across = *sampling >> 4, down = *sampling & 0x0F;
         if (across == 0 || across > kMostSamples || down == 0 || down > kMostSamples) {
             return Fault("component " + std::to_string(i + 1) + " sampled " + std::to_string(across) +
@@ -130,7 +132,7 @@ std::string FrameComponentsFault(HeaderReader& reader, std::int64_t at, std::uin
                          "H, V", "a component is sampled 1 to " + std::to_string(kMostSamples) + " each way");
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 // A JPEG's start of frame, whose marker stands at `at`: the precision, the size and the count of components.
@@ -146,7 +148,7 @@ std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std:
                      false,
                      orientation};
     facts.fault = FrameFault(marker, *precision, *components);
-    if (const auto length = reader.Big(at + 2, 2); facts.fault.empty() && length)
+    if (const auto length = reader.Big(at + 2, 2); !facts.fault && length)
         facts.fault = FrameComponentsFault(reader, at, *length, *components);
     StandUpright(facts);
     return facts;
@@ -162,8 +164,8 @@ Orientation ExifOrientation(HeaderReader& reader, std::int64_t base) {
     return orientation;
 }
 
-std::string Fault(const std::string& what, std::string_view field, const std::string& taken) {
-    return "its header gives " + what + " (field " + std::string(field) + "), where " + taken;
+HeaderFieldFault Fault(const std::string& what, std::string_view field, const std::string& taken) {
+    return {"its header gives " + what, std::string(field), ", where " + taken};
 }
 
 void StandUpright(StillFacts& facts) {
@@ -205,7 +207,7 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
     if (!read) return std::nullopt;
     facts.fault = TiffSampleFault(bits, samples);
     const auto defined = [](std::uint32_t factor) { return factor == 1 || factor == 2 || factor == 4; };
-    if (facts.fault.empty() && photometric == kYCbCr && !(defined(subsampled[0]) && defined(subsampled[1]))) {
+    if (!facts.fault && photometric == kYCbCr && !(defined(subsampled[0]) && defined(subsampled[1]))) {
         facts.fault = Fault("colour subsampled " + std::to_string(subsampled[0]) + " across and " +
                                 std::to_string(subsampled[1]) + " down",
                             "YCbCrSubSampling", "a TIFF subsamples it 1, 2 or 4 times each way");

@@ -27,7 +27,7 @@ Orientation ExifOrientation(HeaderReader& reader, std::int64_t base);
 
 // Why a header field is refused: "its header gives <what> (field <field>), where <taken>", as `taken`
 // says what the format defines.
-std::string Fault(const std::string& what, std::string_view field, const std::string& taken);
+HeaderFieldFault Fault(const std::string& what, std::string_view field, const std::string& taken);
 
 // Width and height are the stored picture's until this makes them the upright one's.
 void StandUpright(StillFacts& facts);

@@ -122,8 +122,8 @@ std::optional<PngHeader> ReadPngHeader(HeaderReader& reader) {
     return PngHeader{*width, *height, *bit_depth, *colour, *compression, *filter, *interlace};
 }
 
-// Why a PNG's header is refused, where a field gives a value that the format does not define; else empty.
-std::string PngFault(const PngHeader& header) {
+// Why a PNG's header is refused, where a field gives a value that the format does not define; else nothing.
+std::optional<HeaderFieldFault> PngFault(const PngHeader& header) {
     const auto fault = [](std::string_view field, std::uint32_t value, const std::string& taken) {
         return Fault(std::string(field) + " " + std::to_string(value), field, taken);
     };
@@ -143,7 +143,7 @@ std::string PngFault(const PngHeader& header) {
     if (header.compression != 0) return fault("compression method", header.compression, "a PNG has 0");
     if (header.filter != 0) return fault("filter method", header.filter, "a PNG has 0");
     if (header.interlace > 1) return fault("interlace method", header.interlace, "a PNG has 0 or 1");
-    return {};
+    return std::nullopt;
 }
 
 // The bits of a pixel of a header that `PngFault` takes, its samples of the header's bit depth, and whether
@@ -194,7 +194,7 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
     if (!header) return std::nullopt;
     StillFacts facts{StillFormat::Png, std::int32_t(header->width), std::int32_t(header->height)};
     facts.fault = PngFault(*header);
-    if (!facts.fault.empty()) return facts;
+    if (facts.fault) return facts;
     DescribePngPixel(*header, facts);
     ReadPngChunksBeforeData(reader, facts);
     StandUpright(facts);
@@ -248,8 +248,8 @@ std::optional<StillFacts> TgaFacts(HeaderReader& reader) {
 }
 
 // Why a PSD's header is refused, where it gives a colour mode of no code, a depth of other than 1, 8, 16 or
-// 32 bits a channel, more than 56 channels or fewer than the colours of its mode; else empty.
-std::string PsdFault(std::uint32_t channels, std::uint32_t bits, std::uint32_t mode) {
+// 32 bits a channel, more than 56 channels or fewer than the colours of its mode; else nothing.
+std::optional<HeaderFieldFault> PsdFault(std::uint32_t channels, std::uint32_t bits, std::uint32_t mode) {
     struct Mode {
         std::uint32_t code;
         std::uint32_t colours;
@@ -269,7 +269,7 @@ std::string PsdFault(std::uint32_t channels, std::uint32_t bits, std::uint32_t m
                      "a PSD of colour mode " + std::to_string(mode) + " has " +
                          std::to_string(found->colours) + " to " + std::to_string(kMostChannels));
     }
-    return {};
+    return std::nullopt;
 }
 
 // PSD: the file header's channels, size, bits a channel and colour mode.
@@ -280,7 +280,7 @@ std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
     if (!channels || !height || !width || !bits || !mode) return std::nullopt;
     StillFacts facts{StillFormat::Psd, std::int32_t(*width), std::int32_t(*height)};
     facts.fault = PsdFault(*channels, *bits, *mode);
-    if (!facts.fault.empty()) return facts;
+    if (facts.fault) return facts;
     // Both fields hold 16 bits, whose product an int need not hold.
     std::int64_t depth = 0;
     switch (*mode) {

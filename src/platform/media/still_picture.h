@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/header_field_fault.h"
 #include "platform/media/status.h"
 
 namespace platform::media {
@@ -43,7 +44,7 @@ struct StillFacts {
     Orientation orientation = Orientation::Upright;
     /// Where a header field holds a value that its format does not define: the field, its value and the
     /// values taken, in words; the picture is then refused as damaged.
-    std::string fault;
+    std::optional<HeaderFieldFault> fault;
 };
 
 /// The most pixels of any picture that a reader makes from what a file's header declares: twice a large
@@ -107,7 +108,7 @@ struct StillPicture::Opened {
     std::int32_t height = 0;
     /// When the status is `InvalidData` for a header field of a value that its format does not define,
     /// what the header gives and what is taken.
-    std::string fault;
+    std::optional<HeaderFieldFault> fault;
 };
 
 }  // namespace platform::media

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace platform::media {
+
+/// A value of a file's header that its reader does not take, in the words of a refusal that names its
+/// field: "<gives> (field <field>)<after>", as in "its header gives 9 channels (field nChannels), where sound
+/// that is mixed down may have 8 at most".
+struct HeaderFieldFault {
+    std::string gives;  ///< What the header gives: "its header gives 9 channels".
+    std::string field;  ///< The field's name in the format's own documents: "nChannels".
+    std::string after;  ///< The rest, from its comma, most often ", where" and what is taken; or nothing.
+
+    std::string Text() const { return gives + " (field " + field + ")" + after; }
+};
+
+}  // namespace platform::media
