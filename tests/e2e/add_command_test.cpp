@@ -402,6 +402,28 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "codec.mkv", Replaced(matroska, "V_MPEG4/ISO/AVC", "V_MPEG4/ISO/AVX"));
     WriteFile(folder_ / "theora.mkv",
               Replaced(matroska, "V_MPEG4/ISO/AVC", std::string("V_THEORA\0\0\0\0\0\0\0", 15)));
+    // Matroska files damaged in their elements: an EBML header whose size opens with a byte of 0, a codec's
+    // name whose size does, and one whose size gives no bytes; files cut after the header's ID and within the
+    // header; and a WebM file of VP9 and Opus whose codec's name gives no bytes.
+    const auto codec_at = [](const Bytes& file, std::string_view codec) {
+        return static_cast<std::size_t>(std::ranges::search(file, codec).begin() - file.begin()) - 2;
+    };
+    const auto with_byte = [](Bytes file, std::size_t at, std::uint8_t value) {
+        file.at(at) = value;
+        return file;
+    };
+    const std::size_t avc = codec_at(matroska, "V_MPEG4/ISO/AVC");
+    WriteFile(folder_ / "ebml0.mkv", with_byte(matroska, 4, 0));
+    WriteFile(folder_ / "codec0.mkv", with_byte(matroska, avc + 1, 0));
+    WriteFile(folder_ / "codec_empty.mkv", with_byte(matroska, avc + 1, 0x80));
+    for (const std::size_t end : {4, 21, 23})
+        WriteFile(folder_ / ("cut" + std::to_string(end) + ".mkv"), Slice(matroska, 0, end));
+    const Bytes webm = ReadFile(
+        CachedMedia("vp9.webm",
+                    "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libvpx-vp9 "
+                    "-deadline realtime -cpu-used 8 -c:a libopus"));
+    const std::size_t vp9 = codec_at(webm, "V_VP9");
+    WriteFile(folder_ / "codec_empty.webm", with_byte(webm, vp9 + 1, 0x80));
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -472,6 +494,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kReservedChroma =
         "The MPEG data is damaged or incomplete: its sequence extension gives the reserved code 0 (field "
         "chroma_format), where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)\n";
+    const std::string kDamagedMedia = "The file is damaged or cut short, and cannot be decoded.: ";
+    const std::string kElementSize = " (field Element Data Size)";
+    const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
+                                        std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
@@ -643,6 +669,25 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"fragments.mp4", "/fragments.mp4: The file is damaged or cut short"},
         {"codec.mkv", "/codec.mkv: The video of this file cannot be decoded: its format is unknown"},
         {"theora.mkv", "/theora.mkv: The video of this file cannot be decoded: its format is unknown"},
+        {"ebml0.mkv", "/ebml0.mkv: " + kDamagedMedia +
+                          "its \"EBML\" element at byte 0 gives a size that opens with the byte 0x00" +
+                          kElementSize + ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"codec0.mkv", "/codec0.mkv: " + kDamagedMedia + "its \"CodecID\" element at byte " +
+                           std::to_string(avc) + " gives a size that opens with the byte 0x00" +
+                           kElementSize + ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"codec_empty.mkv", "/codec_empty.mkv: " + kDamagedMedia + "its \"CodecID\" element at byte " +
+                                std::to_string(avc) + " gives a size of 0 bytes" + kElementSize +
+                                ", where a codec's name holds 1 byte at least\n"},
+        {"cut4.mkv", "/cut4.mkv: " + kDamagedMedia +
+                         "the file ends after 4 bytes, within the header of its \"EBML\" element at byte 0" +
+                         kElementSize + ", before its size\n"},
+        {"cut21.mkv", "/cut21.mkv: " + kDamagedMedia + "the file ends after 21 bytes: " + kEbmlHeaderSize +
+                          ", where the file holds 16 of them\n"},
+        {"cut23.mkv", "/cut23.mkv: " + kDamagedMedia + "the file ends after 23 bytes: " + kEbmlHeaderSize +
+                          ", where the file holds 18 of them\n"},
+        {"codec_empty.webm", "/codec_empty.webm: " + kDamagedMedia + "its \"CodecID\" element at byte " +
+                                 std::to_string(vp9) + " gives a size of 0 bytes" + kElementSize +
+                                 ", where a codec's name holds 1 byte at least\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

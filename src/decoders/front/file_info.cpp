@@ -10,6 +10,7 @@
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/refused_header_field.h"
 #include "core/util/timecode/timecode_mode.h"
 #include "core/util/timecode/timecode_util.h"
 #include "decoders/factory/decoder_factory.h"
@@ -24,6 +25,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
+#include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_facts.h"
 #include "platform/media/still_header_reader.h"
@@ -206,6 +208,8 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
         if (platform::media::still::HeaderReader reader(*opened.value);
             platform::media::still::FormatOf(reader, path))
             StillFiles::ThrowIfDamaged(path);
+        if (auto fault = platform::media::FindMatroskaDamage(*opened.value))
+            throw RefusedHeaderField(QK_X(msg::kDamagedMedia), *fault);
         std::array<std::uint8_t, platform::media::kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);

@@ -1,0 +1,399 @@
+// The elements of a Matroska or WebM file, walked for the first that is damaged.
+//
+// An EBML file (RFC 8794) is a tree of elements, each an ID and a size, both of variable length, and its
+// data; a master element's data is its children. Matroska (RFC 9559) names the tree: an EBML header, then
+// a segment holding the seek head, the segment's information, the tracks, the clusters of blocks and the
+// cues.
+
+#include "platform/media/matroska_elements.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/media/media_input.h"
+
+namespace platform::media {
+namespace {
+
+// Where an element may stand: in the file itself, in any master (Void and CRC-32, RFC 8794 11.3), or in the
+// master of the ID given.
+constexpr std::uint32_t kInTheFile = 0;
+constexpr std::uint32_t kInAnyMaster = 1;
+
+constexpr std::uint32_t kEbml = 0x1A45DFA3;
+constexpr std::uint32_t kSegment = 0x18538067;
+constexpr std::uint32_t kCluster = 0x1F43B675;
+constexpr std::uint32_t kSeekHead = 0x114D9B74;
+constexpr std::uint32_t kSeek = 0x4DBB;
+constexpr std::uint32_t kInfo = 0x1549A966;
+constexpr std::uint32_t kTracks = 0x1654AE6B;
+constexpr std::uint32_t kTrackEntry = 0xAE;
+constexpr std::uint32_t kVideo = 0xE0;
+constexpr std::uint32_t kAudio = 0xE1;
+constexpr std::uint32_t kBlockGroup = 0xA0;
+constexpr std::uint32_t kCues = 0x1C53BB6B;
+constexpr std::uint32_t kCuePoint = 0xBB;
+
+constexpr std::uint32_t kEbmlReadVersion = 0x42F7;
+constexpr std::uint32_t kEbmlMaxIdLength = 0x42F2;
+constexpr std::uint32_t kEbmlMaxSizeLength = 0x42F3;
+constexpr std::uint32_t kDocType = 0x4282;
+
+enum class Kind { Master, Unsigned, Data };
+
+// A block opens with its track's number (1 byte at least), its timestamp of 2 bytes and its flags.
+constexpr std::uint64_t kShortestBlock = 4;
+constexpr std::uint64_t kLongestUnsigned = 8;
+
+struct Element {
+    std::uint32_t id = 0;
+    std::string_view name;
+    std::uint32_t parent = kInTheFile;
+    Kind kind = Kind::Data;
+    bool may_be_unknown = false;  ///< Whether its size may be unknown, its end told by what follows.
+    std::uint64_t least = 0;      ///< The bytes that its data holds at least, and why.
+    std::string_view why_least;
+};
+
+constexpr std::string_view kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags";
+
+// The elements that the walk knows. Masters are walked into; the others are checked for their size alone.
+constexpr Element kElements[] = {
+    {kEbml, "EBML", kInTheFile, Kind::Master},
+    {0x4286, "EBMLVersion", kEbml, Kind::Unsigned},
+    {kEbmlReadVersion, "EBMLReadVersion", kEbml, Kind::Unsigned},
+    {kEbmlMaxIdLength, "EBMLMaxIDLength", kEbml, Kind::Unsigned},
+    {kEbmlMaxSizeLength, "EBMLMaxSizeLength", kEbml, Kind::Unsigned},
+    {kDocType, "DocType", kEbml, Kind::Data, false, 1,
+     ", where a document type's name holds 1 byte at least"},
+    {0x4287, "DocTypeVersion", kEbml, Kind::Unsigned},
+    {0x4285, "DocTypeReadVersion", kEbml, Kind::Unsigned},
+    {0xEC, "Void", kInAnyMaster},
+    {0xBF, "CRC-32", kInAnyMaster},
+    {kSegment, "Segment", kInTheFile, Kind::Master, true},
+    {kSeekHead, "SeekHead", kSegment, Kind::Master},
+    {kSeek, "Seek", kSeekHead, Kind::Master},
+    {0x53AB, "SeekID", kSeek},
+    {0x53AC, "SeekPosition", kSeek, Kind::Unsigned},
+    {kInfo, "Info", kSegment, Kind::Master},
+    {0x2AD7B1, "TimestampScale", kInfo, Kind::Unsigned},
+    {0x4489, "Duration", kInfo},
+    {kTracks, "Tracks", kSegment, Kind::Master},
+    {kTrackEntry, "TrackEntry", kTracks, Kind::Master},
+    {0xD7, "TrackNumber", kTrackEntry, Kind::Unsigned},
+    {0x73C5, "TrackUID", kTrackEntry, Kind::Unsigned},
+    {0x83, "TrackType", kTrackEntry, Kind::Unsigned},
+    {0x86, "CodecID", kTrackEntry, Kind::Data, false, 1, ", where a codec's name holds 1 byte at least"},
+    {0x63A2, "CodecPrivate", kTrackEntry},
+    {kVideo, "Video", kTrackEntry, Kind::Master},
+    {0xB0, "PixelWidth", kVideo, Kind::Unsigned},
+    {0xBA, "PixelHeight", kVideo, Kind::Unsigned},
+    {kAudio, "Audio", kTrackEntry, Kind::Master},
+    {0xB5, "SamplingFrequency", kAudio},
+    {0x9F, "Channels", kAudio, Kind::Unsigned},
+    {kCluster, "Cluster", kSegment, Kind::Master, true},
+    {0xE7, "Timestamp", kCluster, Kind::Unsigned},
+    {0xA3, "SimpleBlock", kCluster, Kind::Data, false, kShortestBlock, kBlockHolds},
+    {kBlockGroup, "BlockGroup", kCluster, Kind::Master},
+    {0xA1, "Block", kBlockGroup, Kind::Data, false, kShortestBlock, kBlockHolds},
+    {0x9B, "BlockDuration", kBlockGroup, Kind::Unsigned},
+    {kCues, "Cues", kSegment, Kind::Master},
+    {kCuePoint, "CuePoint", kCues, Kind::Master},
+    {0xB3, "CueTime", kCuePoint, Kind::Unsigned},
+    {0xB7, "CueTrackPositions", kCuePoint},
+    {0x1043A770, "Chapters", kSegment},
+    {0x1941A469, "Attachments", kSegment},
+    {0x1254C367, "Tags", kSegment},
+};
+
+const Element* Find(std::uint32_t id) {
+    const auto found = std::ranges::find(kElements, id, &Element::id);
+    return found == std::end(kElements) ? nullptr : &*found;
+}
+
+// The clusters walked: the readers open a file from its header, its tracks and its first blocks.
+constexpr int kClustersWalked = 2;
+// However small its elements, a walk ends.
+constexpr int kMostElements = 100'000;
+
+// A Matroska file's IDs take 4 bytes at most (RFC 9559 5.1), its sizes 8 (RFC 8794 4.4), so an element's
+// header takes 12 at most.
+constexpr std::size_t kLongestId = 4;
+constexpr std::size_t kLongestSize = 8;
+constexpr std::size_t kLongestHeader = kLongestId + kLongestSize;
+// A document type's name, read as far as it needs to be told from "matroska" and "webm".
+constexpr std::size_t kLongestDocType = 32;
+
+constexpr std::string_view kIdField = "Element ID";
+constexpr std::string_view kSizeField = "Element Data Size";
+
+std::string Hex(std::uint64_t value, int digits) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kDigits[value >> shift & 0xF];
+    return text;
+}
+
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+/// An element's header, as read.
+struct Header {
+    std::int64_t at = 0;  ///< Where the element begins.
+    std::uint32_t id = 0;
+    std::size_t id_width = 0;
+    std::int64_t data = 0;  ///< Where its data begins.
+    std::uint64_t size = 0;
+    bool unknown = false;  ///< Its size is all ones: unknown.
+    const Element* element = nullptr;
+
+    /// The element by its name, or by its ID where the walk does not know it.
+    std::string What() const {
+        if (element) return '"' + std::string(element->name) + "\" element";
+        return "element of ID " + Hex(id, static_cast<int>(id_width * 2));
+    }
+
+    std::string Named() const { return "its " + What() + " at byte " + std::to_string(at); }
+};
+
+/// A master whose children are walked, or the file.
+struct Level {
+    const Header* master = nullptr;  ///< Nothing for the file.
+    std::int64_t end = 0;            ///< Where its children end, or at most end where its size is unknown.
+    bool unknown = false;
+    bool cut = false;  ///< Its size runs past the end of the file, where its children end.
+
+    bool Holds(const Element* element) const {
+        if (!element) return true;
+        if (element->parent == kInAnyMaster) return master != nullptr;
+        return element->parent == (master ? master->id : kInTheFile);
+    }
+};
+
+class ElementWalk {
+public:
+    explicit ElementWalk(MediaInput& input)
+        : input_(input), file_size_(std::max<std::int64_t>(input.Size(), 0)) {}
+
+    std::optional<HeaderFieldFault> Run() {
+        Children(Level{nullptr, file_size_}, 0);
+        return fault_;
+    }
+
+private:
+    bool Ended() const { return fault_ || stopped_; }
+
+    std::int64_t Fail(HeaderFieldFault fault) {
+        if (!fault_) fault_ = std::move(fault);
+        return file_size_;
+    }
+
+    std::string FileEnds() const { return "the file ends after " + Bytes(file_size_) + ": "; }
+    std::string EndsWithin() const {
+        return "the file ends after " + Bytes(file_size_) + ", within the header of ";
+    }
+
+    /// What holds `more` bytes after an element's start, in the words of a limit.
+    std::string Holds(const Level& level, std::int64_t more) const {
+        if (level.end == file_size_) return ", where the file holds " + std::to_string(more) + " of them";
+        return ", where its " + level.master->What() + " holds " + std::to_string(more) + " more";
+    }
+
+    /// Walks the children of `level` from `at`, and gives where they end: at the level's end, or, where its
+    /// size is unknown, before the first element that it cannot hold.
+    std::int64_t Children(const Level& level, std::int64_t at) {
+        while (at < level.end && !Ended()) {
+            if (++elements_ > kMostElements) {
+                stopped_ = true;
+                break;
+            }
+            const std::optional<Header> header = HeaderAt(level, at);
+            if (!header) return file_size_;
+            if (level.unknown && header->element && !level.Holds(header->element)) return at;
+            at = Visit(level, *header);
+        }
+        if (!Ended() && level.cut)
+            return Fail({FileEnds() + level.master->Named() + " gives a size of " + Bytes(level.master->size),
+                         std::string(kSizeField), Holds(level, file_size_ - level.master->data)});
+        return at;
+    }
+
+    /// Reads the header of the element at `at`, or nothing where it cannot be read.
+    std::optional<Header> HeaderAt(const Level& level, std::int64_t at) {
+        std::array<std::uint8_t, kLongestHeader> bytes{};
+        const Result<std::size_t> read = input_.ReadAt(at, bytes);
+        if (read.error != 0) {
+            stopped_ = true;
+            return std::nullopt;
+        }
+        const std::span<const std::uint8_t> held = std::span(bytes).first(read.value);
+        Header header;
+        header.at = at;
+        if (!TakeId(header, held) || !TakeSize(header, held)) return std::nullopt;
+        if (header.data > level.end) {
+            Fail({header.Named() + " has a header of " + Bytes(static_cast<std::uint64_t>(header.data - at)),
+                  std::string(kSizeField), Holds(level, level.end - at)});
+            return std::nullopt;
+        }
+        return header;
+    }
+
+    /// An ID's length is told by the leading zeros of its first byte; the bits after them are neither all 0
+    /// nor all 1 (RFC 8794 5).
+    bool TakeId(Header& header, std::span<const std::uint8_t> held) {
+        const std::string at = "its element at byte " + std::to_string(header.at);
+        if (held[0] < 0x100 >> kLongestId) {
+            Fail({at + " opens with the byte " + Hex(held[0], 2), std::string(kIdField),
+                  ", where an ID of 1 to 4 bytes opens with one of 0x10 or more"});
+            return false;
+        }
+        header.id_width = static_cast<std::size_t>(std::countl_zero(held[0])) + 1;
+        if (held.size() < header.id_width) {
+            Fail({EndsWithin() + at, std::string(kIdField), ", whose ID takes " + Bytes(header.id_width)});
+            return false;
+        }
+        for (const std::uint8_t byte : held.first(header.id_width)) header.id = header.id << 8 | byte;
+        const std::uint32_t id_bits = (std::uint32_t{1} << 7 * header.id_width) - 1;
+        if ((header.id & id_bits) == 0 || (header.id & id_bits) == id_bits) {
+            Fail({at + " has the ID " + Hex(header.id, static_cast<int>(header.id_width * 2)),
+                  std::string(kIdField), ", which is reserved"});
+            return false;
+        }
+        header.element = Find(header.id);
+        return true;
+    }
+
+    /// A size's length is told as an ID's is; all its bits 1 leave it unknown (RFC 8794 6.2).
+    bool TakeSize(Header& header, std::span<const std::uint8_t> held) {
+        if (held.size() == header.id_width) {
+            Fail({EndsWithin() + header.Named(), std::string(kSizeField), ", before its size"});
+            return false;
+        }
+        const std::uint8_t first = held[header.id_width];
+        if (first == 0) {
+            Fail({header.Named() + " gives a size that opens with the byte 0x00", std::string(kSizeField),
+                  ", where a size of 1 to 8 bytes opens with one that is not 0"});
+            return false;
+        }
+        const auto size_width = static_cast<std::size_t>(std::countl_zero(first)) + 1;
+        if (held.size() < header.id_width + size_width) {
+            Fail({EndsWithin() + header.Named(), std::string(kSizeField),
+                  ", whose size takes " + Bytes(size_width)});
+            return false;
+        }
+        header.size = first & (0xFF >> size_width);
+        for (const std::uint8_t byte : held.subspan(header.id_width + 1, size_width - 1))
+            header.size = header.size << 8 | byte;
+        header.unknown = header.size == (std::uint64_t{1} << 7 * size_width) - 1;
+        header.data = header.at + static_cast<std::int64_t>(header.id_width + size_width);
+        return true;
+    }
+
+    /// Checks an element, walks it where it is a master, and gives where the next begins.
+    std::int64_t Visit(const Level& level, const Header& header) {
+        const Element* element = header.element;
+        const bool master = element && element->kind == Kind::Master && level.Holds(element);
+        if (header.unknown) {
+            if (!master || !element->may_be_unknown)
+                return Fail({header.Named() + " gives an unknown size", std::string(kSizeField),
+                             ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown"});
+            return Walked(header, Level{&header, level.end, true});
+        }
+        const auto room = static_cast<std::uint64_t>(level.end - header.data);
+        if (header.size > room) {
+            // A segment or cluster cut short is damaged where the walk comes to the end of the file in it.
+            if (master && element->may_be_unknown && level.end == file_size_)
+                return Walked(header, Level{&header, file_size_, false, true});
+            return Fail({(level.end == file_size_ ? FileEnds() : "") + header.Named() + " gives a size of " +
+                             Bytes(header.size),
+                         std::string(kSizeField), Holds(level, static_cast<std::int64_t>(room))});
+        }
+        if (element && header.size < element->least)
+            return Fail({header.Named() + " gives a size of " + Bytes(header.size), std::string(kSizeField),
+                         std::string(element->why_least)});
+        if (element && element->kind == Kind::Unsigned && header.size > kLongestUnsigned)
+            return Fail({header.Named() + " gives a size of " + Bytes(header.size), std::string(kSizeField),
+                         ", where a whole number holds 8 at most"});
+        const std::int64_t end = header.data + static_cast<std::int64_t>(header.size);
+        if (master) {
+            Walked(header, Level{&header, end});
+            return end;
+        }
+        if (level.master && level.master->id == kEbml) CheckHeaderValue(header);
+        return end;
+    }
+
+    std::int64_t Walked(const Header& header, const Level& level) {
+        const std::int64_t end = Children(level, header.data);
+        if (header.id == kCluster && ++clusters_ == kClustersWalked) stopped_ = true;
+        return end;
+    }
+
+    /// The values of the EBML header that a reader of Matroska takes or refuses the file by.
+    void CheckHeaderValue(const Header& header) {
+        std::array<std::uint8_t, kLongestDocType> bytes{};
+        const std::size_t wanted = std::min<std::size_t>(header.size, bytes.size());
+        const Result<std::size_t> read = input_.ReadAt(header.data, std::span(bytes).first(wanted));
+        if (!header.element || read.error != 0 || read.value < wanted) return;
+        const std::span<const std::uint8_t> data = std::span(bytes).first(wanted);
+        std::uint64_t value = 0;
+        for (const std::uint8_t byte : data) value = value << 8 | byte;
+        const std::string field(header.element->name);
+        const std::string gives = "its EBML header gives ";
+        switch (header.id) {
+            case kEbmlReadVersion:
+                if (value != 1)
+                    Fail({gives + "the read version " + std::to_string(value), field,
+                          ", where a file of EBML version 1 gives 1"});
+                break;
+            case kEbmlMaxIdLength:
+                if (value != kLongestId)
+                    Fail({gives + "IDs of " + Bytes(value) + " at most", field,
+                          ", where a Matroska file gives 4"});
+                break;
+            case kEbmlMaxSizeLength:
+                if (value < 1 || value > kLongestSize)
+                    Fail({gives + "sizes of " + Bytes(value) + " at most", field,
+                          ", where a size takes 1 to 8"});
+                break;
+            case kDocType: {
+                // A text element may be padded with zeros after its text (RFC 8794 7.4).
+                std::span<const std::uint8_t> text = data;
+                while (!text.empty() && text.back() == 0) text = text.first(text.size() - 1);
+                std::string name;
+                for (const std::uint8_t byte : text) name += byte >= 0x20 && byte < 0x7F ? char(byte) : '?';
+                if (header.size > bytes.size()) name += "...";
+                if (name != "matroska" && name != "webm")
+                    Fail({gives + "the document type \"" + name + "\"", field,
+                          ", where a Matroska file gives \"matroska\" and a WebM file \"webm\""});
+                break;
+            }
+            default: break;
+        }
+    }
+
+    MediaInput& input_;
+    std::int64_t file_size_ = 0;
+    std::optional<HeaderFieldFault> fault_;
+    bool stopped_ = false;
+    int clusters_ = 0;
+    int elements_ = 0;
+};
+
+}  // namespace
+
+std::optional<HeaderFieldFault> FindMatroskaDamage(MediaInput& input) {
+    std::array<std::uint8_t, kLongestId> magic{};
+    const Result<std::size_t> read = input.ReadAt(0, magic);
+    if (read.error != 0 || read.value < magic.size()) return std::nullopt;
+    std::uint32_t id = 0;
+    for (const std::uint8_t byte : magic) id = id << 8 | byte;
+    if (id != kEbml) return std::nullopt;
+    return ElementWalk(input).Run();
+}
+
+}  // namespace platform::media
