@@ -424,6 +424,46 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                     "-deadline realtime -cpu-used 8 -c:a libopus"));
     const std::size_t vp9 = codec_at(webm, "V_VP9");
     WriteFile(folder_ / "codec_empty.webm", with_byte(webm, vp9 + 1, 0x80));
+    // MP4s and a QuickTime movie damaged in their boxes, which no reader takes: a movie header of no size, a
+    // track whose size of 1 takes the bytes after its type for a 64-bit size, a movie header that runs past
+    // the movie, tables of sizes and of chunks that count more entries than they hold, and a film whose data
+    // gives a 64-bit size, as it may after the box that ffmpeg leaves before it for one, cut within the data.
+    const std::string boxed =
+        "-f lavfi -i testsrc=s=160x120:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p -c:a aac";
+    const Bytes mp4 = ReadFile(CachedMedia("boxes_whole.mp4", boxed));
+    const Bytes mov = ReadFile(CachedMedia("boxes_whole.mov", boxed));
+    const auto box_at = [](const Bytes& film, std::vector<std::string_view> path) {
+        const std::size_t at = BoxOn(film, path, 0, film.size());
+        EXPECT_LT(at, film.size()) << path.back();
+        return at;
+    };
+    const auto written = [&](const Bytes& film, std::size_t at, std::uint32_t value) {
+        Bytes damaged = film;
+        for (int i = 0; i < 4; ++i) damaged.at(at + i) = std::uint8_t(value >> (24 - 8 * i));
+        return damaged;
+    };
+    const std::size_t mp4_movie = box_at(mp4, {"moov"}), mov_movie = box_at(mov, {"moov"});
+    const std::size_t mp4_header = box_at(mp4, {"moov", "mvhd"}), mov_header = box_at(mov, {"moov", "mvhd"});
+    const std::size_t track = box_at(mp4, {"moov", "trak"});
+    const std::vector<std::string_view> table = {"moov", "trak", "mdia", "minf", "stbl"};
+    std::vector<std::string_view> sizes_path = table, chunks_path = table;
+    sizes_path.push_back("stsz");
+    chunks_path.push_back("stco");
+    const std::size_t sizes = box_at(mp4, sizes_path), chunks = box_at(mov, chunks_path);
+    WriteFile(folder_ / "movie0.mp4", written(mp4, mp4_header, 0));
+    WriteFile(folder_ / "track1.mp4", written(mp4, track, 1));
+    WriteFile(folder_ / "movie_far.mov", written(mov, mov_header, 0xFFFFFFFF));
+    WriteFile(folder_ / "sizes.mp4", written(mp4, sizes + 16, 0xFFFFFFFF));
+    WriteFile(folder_ / "chunks.mov", written(mov, chunks + 12, 0xFFFFFFFF));
+    const std::size_t spare = box_at(mp4, {"free"}), data = box_at(mp4, {"mdat"});
+    ASSERT_EQ(spare + 8, data);
+    Bytes large = written(written(mp4, spare, 1), spare + 4, BigEndian32(mp4, data + 4));
+    large = written(written(large, spare + 8, 0), spare + 12, BigEndian32(mp4, data) + 8);
+    WriteFile(folder_ / "large_cut.mp4", Slice(large, 0, 1000));
+    const auto left_in_movie = [](const Bytes& film, std::size_t movie, std::size_t at) {
+        return std::to_string(movie + BigEndian32(film, movie) - at);
+    };
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -667,6 +707,30 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
         {"fragments.mp4", "/fragments.mp4: The file is damaged or cut short"},
+        {"movie0.mp4", "/movie0.mp4: " + kDamagedMedia + "its \"mvhd\" box at byte " +
+                           std::to_string(mp4_header) +
+                           " gives a size of 0 bytes (field size), where a box holds 8 bytes at least\n"},
+        {"track1.mp4",
+         "/track1.mp4: " + kDamagedMedia + "its \"trak\" box at byte " + std::to_string(track) +
+             " gives a size of " +
+             std::to_string(std::uint64_t{BigEndian32(mp4, track + 8)} << 32 | BigEndian32(mp4, track + 12)) +
+             " bytes (field largesize), where its \"moov\" box holds " +
+             left_in_movie(mp4, mp4_movie, track) + " more\n"},
+        {"movie_far.mov",
+         "/movie_far.mov: " + kDamagedMedia + "its \"mvhd\" box at byte " + std::to_string(mov_header) +
+             " gives a size of 4294967295 bytes (field size), where its \"moov\" box holds " +
+             left_in_movie(mov, mov_movie, mov_header) + " more\n"},
+        {"sizes.mp4", "/sizes.mp4: " + kDamagedMedia + "its \"stsz\" box at byte " + std::to_string(sizes) +
+                          " gives 4294967295 entries (field sample_count), where the box holds " +
+                          std::to_string((BigEndian32(mp4, sizes) - 20) / 4) + "\n"},
+        {"chunks.mov", "/chunks.mov: " + kDamagedMedia + "its \"stco\" box at byte " +
+                           std::to_string(chunks) +
+                           " gives 4294967295 entries (field entry_count), where the box holds " +
+                           std::to_string((BigEndian32(mov, chunks) - 16) / 4) + "\n"},
+        {"large_cut.mp4",
+         "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
+             " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
+             " bytes (field largesize), where the file holds " + std::to_string(1000 - spare) + " more\n"},
         {"codec.mkv", "/codec.mkv: The video of this file cannot be decoded: its format is unknown"},
         {"theora.mkv", "/theora.mkv: The video of this file cannot be decoded: its format is unknown"},
         {"ebml0.mkv", "/ebml0.mkv: " + kDamagedMedia +

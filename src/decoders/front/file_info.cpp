@@ -25,6 +25,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
+#include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_facts.h"
@@ -164,34 +165,6 @@ constexpr std::string_view kHeifBrands[] = {"heic", "heix", "heim", "heis", "hev
 
 bool IsHeif(std::span<const std::uint8_t> head) { return platform::media::NamesBrand(head, kHeifBrands); }
 
-/// Whether a file of boxes, as MP4 and QuickTime files are, ends inside one of its top-level boxes: each
-/// opens with its size in 32 bits (1 for a 64-bit size after the type, 0 for one that runs to the end) and
-/// its type.
-bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uint8_t> head) {
-    constexpr std::size_t kBoxHeader = 8;
-    constexpr std::size_t kLargeBoxHeader = 16;
-    if (head.size() < kBoxHeader || std::string_view(reinterpret_cast<const char*>(&head[4]), 4) != "ftyp")
-        return false;
-    const std::int64_t size = input.Size();
-    std::int64_t at = 0;
-    while (at < size) {
-        std::array<std::uint8_t, kLargeBoxHeader> box{};
-        const platform::Result<std::size_t> read = input.ReadAt(at, box);
-        if (read.error != 0 || read.value < kBoxHeader) return true;
-        std::uint64_t length = 0;
-        for (std::size_t i = 0; i < 4; ++i) length = length << 8 | box[i];
-        if (length == 0) return false;
-        if (length == 1) {
-            if (read.value < kLargeBoxHeader) return true;
-            length = 0;
-            for (std::size_t i = kBoxHeader; i < kLargeBoxHeader; ++i) length = length << 8 | box[i];
-        }
-        if (length < kBoxHeader || length > std::uint64_t(size - at)) return true;
-        at += static_cast<std::int64_t>(length);
-    }
-    return false;
-}
-
 /// Whether the container holds video that plays, rather than a cover picture.
 bool HoldsVideo(const platform::media::Demuxer& demuxer) {
     return std::ranges::any_of(demuxer.Streams(), [](const platform::media::StreamFacts& stream) {
@@ -213,8 +186,8 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
         std::array<std::uint8_t, platform::media::kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
-        if (read.error == 0 && EndsInsideABox(*opened.value, std::span(head).first(read.value)))
-            QK_X::Throw(msg::kDamagedMedia);
+        if (auto fault = platform::media::FirstDamagedBox(*opened.value))
+            throw RefusedHeaderField(QK_X(msg::kDamagedMedia), *fault);
         const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
             std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
         // A container whose header ends with the file, as an MP4 cut before its index does, is cut short.

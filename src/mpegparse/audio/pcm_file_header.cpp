@@ -16,6 +16,7 @@
 #include "core/util/ascii.h"
 #include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
+#include "platform/media/header_field_fault.h"
 #include "storage/rtstream/read_status.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 
@@ -83,9 +84,7 @@ private:
 
 /// A chunk's size that is refused; `after` says, from its comma, what the format or the file holds instead.
 platform::media::HeaderFieldFault ChunkSize(std::string_view chunk, std::int64_t size, std::string after) {
-    return {"its " + std::string(chunk) + " gives a size of " + std::to_string(size) +
-                (size == 1 ? " byte" : " bytes"),
-            "ckSize", std::move(after)};
+    return platform::media::GivenSize(chunk, static_cast<std::uint64_t>(size), "ckSize", std::move(after));
 }
 
 /// Of a chunk whose size runs past the end of the file.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform::media {
 
@@ -14,5 +17,14 @@ struct HeaderFieldFault {
 
     std::string Text() const { return gives + " (field " + field + ")" + after; }
 };
+
+/// A size of a part of a file that is refused, as "its <part> gives a size of <size> bytes (field
+/// <field>)<after>": `part` names the chunk or box and where it begins.
+inline HeaderFieldFault GivenSize(std::string_view part, std::uint64_t size, std::string field,
+                                  std::string after) {
+    return {"its " + std::string(part) + " gives a size of " + std::to_string(size) +
+                (size == 1 ? " byte" : " bytes"),
+            std::move(field), std::move(after)};
+}
 
 }  // namespace platform::media
