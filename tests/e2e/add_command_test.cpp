@@ -536,8 +536,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "wBitsPerSample)\n"},
         {"ntsc.mpg none.wav",
          "/none.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 0 bits a sample "
-         "(field "
-         "wBitsPerSample)\n"},
+         "(field wBitsPerSample), where 1 to 32 belong\n"},
         {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
         {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
         {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},

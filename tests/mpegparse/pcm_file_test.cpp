@@ -110,6 +110,7 @@ TEST(WAV, RefusesWhatItCannotTake) {
         {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
         {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code, false,
          true},
+        {Wave({Format("0100 0200 80BB0000 00000000 0400 0000"), data}), msg::kWavSampleSize.code, true},
         {cut, audio_status::kWavSizeBeyondFile},
     };
     for (const Refused& refused : cases) {

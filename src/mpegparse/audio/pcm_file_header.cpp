@@ -180,11 +180,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
                  std::to_string(kHighestSoundRate) + " Hz"});
     }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
+    const std::string bits = "its header gives " + std::to_string(word(kBitsPerSample)) + " bits a sample";
+    // Of no bits the decoders make no sound, or a sound track that no player reads.
+    if (word(kBitsPerSample) == 0)
+        throw RefusedByEveryReader(QK_X(msg::kWavSampleSize),
+                                   {bits, "wBitsPerSample", ", where 1 to 32 belong"});
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
-        throw RefusedHeaderField(
-            QK_X(msg::kWavSampleSize),
-            {"its header gives " + std::to_string(word(kBitsPerSample)) + " bits a sample",
-             "wBitsPerSample"});
+        throw RefusedHeaderField(QK_X(msg::kWavSampleSize), {bits, "wBitsPerSample"});
     }
     return {.sample_rate = static_cast<double>(rate),
             .bits_per_sample = word(kBitsPerSample),
