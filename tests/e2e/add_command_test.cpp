@@ -322,9 +322,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "six_cut.wav", Slice(ReadFile(folder_ / "six.wav"), 0, 60));
     // AIFFs that end within their common chunk, and within the header of the sound chunk after it.
     CopyOfMedia(folder_, "tone.aiff", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 2");
-    for (const std::size_t end : {30, 40})
+    for (const std::size_t end : {30, 40, 54})
         WriteFile(folder_ / ("ends" + std::to_string(end) + ".aiff"),
                   Slice(ReadFile(folder_ / "tone.aiff"), 0, end));
+    // AIFFs whose common chunk gives no bits a sample, 9 channels and a rate of no number, and whose sound
+    // begins past the end of its chunk: the decoders would make noise or silence of them, or nothing.
+    patched("tone.aiff", "bits0.aiff", 26, std::string("\0\0", 2));
+    patched("tone.aiff", "channels9.aiff", 20, std::string("\0\x09", 2));
+    patched("tone.aiff", "rate_nan.aiff", 28, std::string("\x7f\xff\xc0\0", 4));
+    patched("tone.aiff", "offset_past.aiff", 46, std::string("\0\x0f\x42\x40", 4));
     // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
     // patched where the entry of the tag holds its value, or points to the values of its three samples.
     CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
@@ -526,6 +532,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kSoundRates =
         " (field nSamplesPerSec), where sound is converted from 1000 to 384000 Hz\n";
     const std::string kWavFormat = "Unsupported wav encoding format.: its header gives the format ";
+    const std::string kAiffCommon = "The AIFF file is damaged: its COMM chunk gives ";
     const std::string kPlainPCM =
         " (field wFormatTag), where samples are read as they stand in format 1 (PCM)\n";
     const std::string kReservedRate =
@@ -569,8 +576,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "wBitsPerSample)\n"},
         {"ntsc.mpg none.wav",
          "/none.wav: Only 16-bit & 24-bit wav streams are supported.: its header gives 0 bits a sample "
-         "(field "
-         "wBitsPerSample)\n"},
+         "(field wBitsPerSample), where 1 to 32 belong\n"},
         {"ntsc.mpg slow.wav", "/slow.wav: " + kNoSoundRate + "1 Hz" + kSoundRates},
         {"ntsc.mpg fast.wav", "/fast.wav: " + kNoSoundRate + "4294967295 Hz" + kSoundRates},
         {"ntsc.mpg still.wav", "/still.wav: " + kNoSoundRate + "0 Hz" + kSoundRates},
@@ -614,6 +620,23 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg ends40.aiff",
          "/ends40.aiff: No SSND chunk in AIFF file: the file ends after 40 bytes, within the header of the "
          "chunk at byte 38, before its SSND chunk\n"},
+        {"ntsc.mpg ends54.aiff",
+         "/ends54.aiff: No SSND chunk in AIFF file: the file ends after 54 bytes: its \"SSND\" chunk at byte "
+         "38 "
+         "gives a size of 192008 bytes (field ckSize), where the file holds 8 of them\n"},
+        {"ntsc.mpg bits0.aiff",
+         "/bits0.aiff: " + kAiffCommon + "0 bits a sample (field sampleSize), where 1 to 32 belong\n"},
+        {"ntsc.mpg channels9.aiff",
+         "/channels9.aiff: " + kAiffCommon +
+             "9 channels (field numChannels), where sound that is mixed down may have 1 to 8\n"},
+        {"ntsc.mpg rate_nan.aiff", "/rate_nan.aiff: " + kAiffCommon +
+                                       "a rate of infinity or of no number (field sampleRate), where sound "
+                                       "is converted from 1 to 384000 Hz\n"},
+        {"ntsc.mpg offset_past.aiff",
+         "/offset_past.aiff: The AIFF file is damaged: its SSND chunk gives an offset of 1000000 bytes "
+         "(field "
+         "offset), where the chunk holds 192000 after its offset and block size, and a sample frame of its "
+         "sound takes 4\n"},
         {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},

@@ -110,6 +110,7 @@ TEST(WAV, RefusesWhatItCannotTake) {
         {Wave({Format("0100 0200 00000000 00000000 0400 1000"), data}), msg::kWavSampleRate.code, true},
         {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code, false,
          true},
+        {Wave({Format("0100 0200 80BB0000 00000000 0400 0000"), data}), msg::kWavSampleSize.code, true},
         {cut, audio_status::kWavSizeBeyondFile},
     };
     for (const Refused& refused : cases) {
@@ -140,12 +141,82 @@ TEST(AIFF, GivesTheSameSamplesAsWAV) {
 
 TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
     const CapturedDiagnostics quiet;
-    for (const char* hex :
-         {"52494646 00000004 41494646", "464F524D 00000004 41494643",
-          "464F524D 00000014 41494646 53534E44 00000008 00000000 00000000",
-          "464F524D 0000001E 41494646 434F4D4D 00000012 0002 00000001 0010 400EAC44000000000000"}) {
-        EXPECT_QK_X(ReadAIFFHeader(*StreamOf(FromHex(hex))), mpeg_status::kBadData) << hex;
+    // A stereo common chunk of one frame at 48 kHz, with 16 bits a sample unless the row gives another.
+    const auto common = [](const char* channels, const char* size, const char* rate = "400EBB80000000000000",
+                           const char* frames = "00000001") {
+        return std::string("434F4D4D 00000012 ") + channels + " " + frames + " " + size + " " + rate;
+    };
+    const std::string stereo = common("0002", "0010");
+    const std::string sound = " 53534E44 0000000C 00000000 00000000 00010002";
+    const std::string form = "464F524D 00000032 41494646 ";
+    const std::string compressed = "464F524D 00000032 41494643 ";
+    // Those whose refusal is given are refused alike by every reader: the decoders would make noise or
+    // silence of them, or nothing.
+    struct Refused {
+        std::string hex;
+        std::string refusal;
+    };
+    const std::string kDamaged = "its COMM chunk gives ";
+    const Refused cases[] = {
+        {"52494646 00000004 41494646", ""},
+        {"464F524D 00000004 41494643", ""},
+        {"464F524D 00000014 41494646 53534E44 00000008 00000000 00000000", ""},
+        {"464F524D 0000001E 41494646 434F4D4D 00000012 0002 00000001 0010 400EAC44000000000000", ""},
+        {form + common("0002", "0000") + sound,
+         kDamaged + "0 bits a sample (field sampleSize), where 1 to 32 belong"},
+        {form + common("0002", "0021") + sound,
+         kDamaged + "33 bits a sample (field sampleSize), where 1 to 32 belong"},
+        {form + common("0000", "0010") + sound,
+         kDamaged + "0 channels (field numChannels), where sound that is mixed down may have 1 to 8"},
+        {form + common("0009", "0010") + sound,
+         kDamaged + "9 channels (field numChannels), where sound that is mixed down may have 1 to 8"},
+        {form + common("0002", "0010", "00000000000000000000") + sound,
+         kDamaged + "a rate of 0 Hz (field sampleRate), where sound is converted from 1 to 384000 Hz"},
+        {form + common("0002", "0010", "3FFE8000000000000000") + sound,
+         kDamaged + "a rate of 0.5 Hz (field sampleRate), where sound is converted from 1 to 384000 Hz"},
+        {form + common("0002", "0010", "4011F424000000000000") + sound,
+         kDamaged + "a rate of 500000 Hz (field sampleRate), where sound is converted from 1 to 384000 Hz"},
+        {form + common("0002", "0010", "7FFFC000000000000000") + sound,
+         kDamaged +
+             "a rate of infinity or of no number (field sampleRate), where sound is converted from 1 to "
+             "384000 Hz"},
+        {form + stereo + " 53534E44 0000000C 00000010 00000000 00010002",
+         "its SSND chunk gives an offset of 16 bytes (field offset), where the chunk holds 4 after its "
+         "offset "
+         "and block size, and a sample frame of its sound takes 4"},
+        {"464F524D 0000002E 41494646 " + stereo + " 53534E44 00000008 00000000 00000000",
+         "its SSND chunk gives a size of 8 bytes (field ckSize), where its offset and block size take 8 and "
+         "a "
+         "sample frame of its sound takes 4"},
+        {form + stereo + " 53534E44 0000000C 00000000 00000000",
+         "the file ends after 54 bytes: its \"SSND\" chunk at byte 38 gives a size of 12 bytes (field "
+         "ckSize), "
+         "where the file holds 8 of them"},
+        // AIFF-C, which the decoders read, whatever its sample size gives, where they would make sound of it.
+        {compressed + common("0002", "0000") + sound, ""},
+        {compressed + common("0002", "0010", "00000000000000000000") + sound,
+         kDamaged + "a rate of 0 Hz (field sampleRate), where sound is converted from 1 to 384000 Hz"},
+        {compressed + stereo + " 53534E44 0000000C 00000010 00000000 00010002",
+         "its SSND chunk gives an offset of 16 bytes (field offset), where the chunk holds 4 after its "
+         "offset "
+         "and block size"},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.hex);
+        EXPECT_QK_X(ReadAIFFHeader(*StreamOf(FromHex(refused.hex))), mpeg_status::kBadData);
+        try {
+            ReadAIFFHeader(*StreamOf(FromHex(refused.hex)));
+        } catch (const QK_X& error) {
+            EXPECT_EQ(dynamic_cast<const RefusedByEveryReader*>(&error) != nullptr, !refused.refusal.empty());
+            if (!refused.refusal.empty()) {
+                EXPECT_EQ(error.GetAdditionalEnglishText(), refused.refusal);
+            }
+        }
     }
+    // Samples stored in a byte, and a count of no frames, which the decoders read as the sound chunk's.
+    for (const std::string& taken :
+         {common("0002", "0001"), common("0002", "0010", "400EBB80000000000000", "00000000")})
+        EXPECT_NO_THROW(ReadAIFFHeader(*StreamOf(FromHex(form + taken + sound)))) << taken;
 }
 
 }  // namespace

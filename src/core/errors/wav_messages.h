@@ -3,7 +3,7 @@
 #include "core/errors/dided_message.h"
 #include "core/errors/mpeg_status.h"
 
-// Why the samples of a WAV file cannot be taken as they are.
+// Why the samples of a WAV or an AIFF file cannot be taken as they are.
 namespace msg {
 
 inline constexpr auto kWavSampleSize = DVDMessage(-26202, "Only 16-bit & 24-bit wav streams are supported.");
@@ -14,5 +14,6 @@ inline constexpr auto kWavEncoding =
 inline constexpr auto kWavDamaged = DVDMessage(audio_status::kMalformedWav, "The WAV file is damaged");
 inline constexpr auto kWavCutShort =
     DVDMessage(audio_status::kWavSizeBeyondFile, "The WAV file is cut short");
+inline constexpr auto kAiffDamaged = DVDMessage(mpeg_status::kBadData, "The AIFF file is damaged");
 
 }  // namespace msg

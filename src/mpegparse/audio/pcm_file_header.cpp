@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -178,11 +179,13 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
                  std::to_string(kHighestSoundRate) + " Hz"});
     }
     if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
+    const std::string bits = "its header gives " + std::to_string(word(kBitsPerSample)) + " bits a sample";
+    // Of no bits the decoders make no sound, or a sound track that no player reads.
+    if (word(kBitsPerSample) == 0)
+        throw RefusedByEveryReader(QK_X(msg::kWavSampleSize),
+                                   {bits, "wBitsPerSample", ", where 1 to 32 belong"});
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) {
-        throw RefusedHeaderField(
-            QK_X(msg::kWavSampleSize),
-            {"its header gives " + std::to_string(word(kBitsPerSample)) + " bits a sample",
-             "wBitsPerSample"});
+        throw RefusedHeaderField(QK_X(msg::kWavSampleSize), {bits, "wBitsPerSample"});
     }
     return {.sample_rate = static_cast<double>(rate),
             .bits_per_sample = word(kBitsPerSample),
@@ -190,7 +193,8 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
             .byte_order = std::endian::little};
 }
 
-/// An 80-bit IEEE 754 number, whose mantissa spells out its integer bit. The sign is ignored.
+/// An 80-bit IEEE 754 number, whose mantissa spells out its integer bit. The sign is ignored; an exponent of
+/// all ones, which stands for an infinity or for no number, gives infinity.
 double LoadExtended(const std::uint8_t* bytes) {
     constexpr int kExponentMask = 0x7FFF;
     constexpr int kBias = 16383;
@@ -199,30 +203,95 @@ double LoadExtended(const std::uint8_t* bytes) {
     return std::ldexp(static_cast<double>(LoadBigEndian<std::uint64_t>(bytes + 2)), exponent - kFractionBits);
 }
 
+/// A rate in a message, in whole digits where it has no fraction and up to ten figures.
+std::string RateNamed(double rate) {
+    if (!std::isfinite(rate)) return "a rate of infinity or of no number";
+    std::array<char, 32> digits{};
+    std::snprintf(digits.data(), digits.size(), "%.10g", rate);
+    return "a rate of " + std::string(digits.data()) + " Hz";
+}
+
+/// Refuses values of the common chunk that no reader turns into sound: those that the format has not, and
+/// a rate from which no sound is converted. The sample size of compressed sound is the coding's, whatever
+/// the field gives.
+void CheckAIFFCommon(const PCMFileFormat& format, bool compressed) {
+    // Samples of 1 to 32 bits are stored in whole bytes.
+    constexpr std::uint16_t kLargestSampleSize = 32;
+    // However slow, a rate of whole hertz is converted: its sound is encoded as far as its title plays it.
+    constexpr double kLowestRate = 1;
+    const auto refuse = [](std::string gives, std::string field, std::string after) {
+        throw RefusedByEveryReader(QK_X(msg::kAiffDamaged), {"its COMM chunk gives " + std::move(gives),
+                                                             std::move(field), std::move(after)});
+    };
+    if (!compressed && (format.bits_per_sample == 0 || format.bits_per_sample > kLargestSampleSize)) {
+        refuse(std::to_string(format.bits_per_sample) + " bits a sample", "sampleSize",
+               ", where 1 to " + std::to_string(kLargestSampleSize) + " belong");
+    }
+    if (format.channels == 0 || format.channels > lpcm::kMostChannels) {
+        refuse(std::to_string(format.channels) + " channels", "numChannels",
+               ", where sound that is mixed down may have 1 to " + std::to_string(lpcm::kMostChannels));
+    }
+    if (!(format.sample_rate >= kLowestRate && format.sample_rate <= kHighestSoundRate)) {
+        refuse(RateNamed(format.sample_rate), "sampleRate",
+               ", where sound is converted from 1 to " + std::to_string(kHighestSoundRate) + " Hz");
+    }
+}
+
 /// With the data size that the count of sample frames implies.
-std::optional<PCMFileFormat> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk) {
+std::optional<PCMFileFormat> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk, bool compressed) {
     enum Field { kChannels = 0, kSampleFrames = 2, kSampleSize = 6, kSampleRate = 8, kEnd = 18 };
-    constexpr double kHighestRate = 0x7FFFFFFF;
 
     const auto body = reader.StartOf<kEnd>(chunk);
     if (!body) return std::nullopt;
     PCMFileFormat format;
     format.channels = LoadBigEndian<std::uint16_t>(body->data() + kChannels);
     format.bits_per_sample = LoadBigEndian<std::uint16_t>(body->data() + kSampleSize);
-    format.sample_rate = std::min(LoadExtended(body->data() + kSampleRate), kHighestRate);
+    format.sample_rate = LoadExtended(body->data() + kSampleRate);
+    CheckAIFFCommon(format, compressed);
     format.data_size = format.BytesPerSample() * format.channels *
                        LoadBigEndian<std::uint32_t>(body->data() + kSampleFrames);
     return format;
 }
 
-/// The samples of a sound chunk, which begin at a stated offset after its offset and block size fields.
-std::optional<Chunk> ReadAIFFSound(ChunkReader& reader, const Chunk& chunk) {
-    const auto fields = reader.StartOf<8>(chunk);
+/// A sound chunk, whose samples begin at a stated offset after its offset and block size fields.
+struct AIFFSound {
+    Chunk chunk;
+    std::uint32_t offset = 0;
+    static constexpr std::int64_t kFieldsSize = 8;
+
+    std::int64_t Start() const { return chunk.body + kFieldsSize + offset; }
+};
+
+std::optional<AIFFSound> ReadAIFFSound(ChunkReader& reader, const Chunk& chunk) {
+    const auto fields = reader.StartOf<AIFFSound::kFieldsSize>(chunk);
     if (!fields) return std::nullopt;
-    const std::int64_t start =
-        chunk.body + std::ssize(*fields) + LoadBigEndian<std::uint32_t>(fields->data());
-    if (start > chunk.End() || start > reader.FileSize()) return std::nullopt;
-    return Chunk{chunk.id, start, std::min(chunk.End(), reader.FileSize()) - start};
+    return AIFFSound{chunk, LoadBigEndian<std::uint32_t>(fields->data())};
+}
+
+/// The samples of a sound chunk, as far as the file holds them. A chunk that holds no whole sample frame of
+/// the sound, or of compressed sound no byte, is refused: the decoders would make silence of it.
+Chunk SamplesOf(ChunkReader& reader, const AIFFSound& sound, const PCMFileFormat& format, const Chunk& form,
+                const DidedMessage& no_sound, bool compressed) {
+    const auto frame =
+        compressed ? std::int64_t{1} : static_cast<std::int64_t>(format.BytesPerSample() * format.channels);
+    const std::int64_t end = std::min(sound.chunk.End(), reader.FileSize());
+    if (end - sound.Start() >= frame) return {sound.chunk.id, sound.Start(), end - sound.Start()};
+    if (form.End() > reader.FileSize() && sound.chunk.End() > reader.FileSize())
+        RefuseEndBefore(reader, no_sound, sound.chunk, "");
+    const std::string takes =
+        compressed ? "" : " and a sample frame of its sound takes " + std::to_string(frame);
+    if (sound.offset == 0) {
+        throw RefusedByEveryReader(QK_X(msg::kAiffDamaged),
+                                   ChunkSize("SSND chunk", sound.chunk.size,
+                                             ", where its offset and block size take " +
+                                                 std::to_string(AIFFSound::kFieldsSize) + takes));
+    }
+    const std::int64_t held = std::max<std::int64_t>(sound.chunk.size - AIFFSound::kFieldsSize, 0);
+    throw RefusedByEveryReader(
+        QK_X(msg::kAiffDamaged),
+        {"its SSND chunk gives an offset of " + std::to_string(sound.offset) + " bytes", "offset",
+         ", where the chunk holds " + std::to_string(held) + " after its offset and block size" +
+             (takes.empty() ? "" : "," + takes)});
 }
 
 }  // namespace
@@ -281,13 +350,17 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
     const auto form = reader.ChunkAt(0);
     if (!form || form->id != FourCC("FORM"))
         QK_X::ThrowDVDErr(mpeg_status::kBadData, "No FORM ID in AIFF file");
-    if (!reader.HasForm(FourCC("AIFF"))) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No AIFF ID in AIFF file");
+    constexpr auto kNoAIFF = DVDMessage(mpeg_status::kBadData, "No AIFF ID in AIFF file");
+    // The decoders read AIFF-C, whose chunks are checked here all the same for what they would make no sound
+    // of.
+    const bool compressed = reader.HasForm(FourCC("AIFC"));
+    if (!compressed && !reader.HasForm(FourCC("AIFF"))) QK_X::ThrowDVDErr(kNoAIFF);
 
     constexpr auto kNoCommon = DVDMessage(mpeg_status::kBadData, "No COMM chunk in AIFF file");
     constexpr auto kNoSound = DVDMessage(mpeg_status::kBadData, "No SSND chunk in AIFF file");
 
     std::optional<PCMFileFormat> format;
-    std::optional<Chunk> sound;
+    std::optional<AIFFSound> sound;
     std::optional<Chunk> last;
     bool has_common = false;
     bool has_sound = false;
@@ -296,9 +369,10 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
         has_common |= chunk->id == FourCC("COMM");
         has_sound |= chunk->id == FourCC("SSND");
         if (chunk->End() > form->End()) break;
-        if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk);
+        if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk, compressed);
         if (chunk->id == FourCC("SSND")) sound = ReadAIFFSound(reader, *chunk);
     }
+    if (compressed && (!format || !sound)) QK_X::ThrowDVDErr(kNoAIFF);
     // Where the form goes on past the end of the file, a chunk that it needs is cut short or missing, and no
     // reader takes the file.
     if ((!format || !sound) && form->End() > reader.FileSize()) {
@@ -313,8 +387,10 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
     if (!format) QK_X::ThrowDVDErr(kNoCommon);
     if (!sound) QK_X::ThrowDVDErr(kNoSound);
 
-    format->data_start = sound->body;
-    format->data_size = std::min(format->data_size, sound->size);
+    const Chunk samples = SamplesOf(reader, *sound, *format, *form, kNoSound, compressed);
+    if (compressed) QK_X::ThrowDVDErr(kNoAIFF);
+    format->data_start = samples.body;
+    format->data_size = std::min(format->data_size, samples.size);
     return *format;
 }
 

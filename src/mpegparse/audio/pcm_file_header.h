@@ -22,6 +22,7 @@ struct PCMFileFormat {
 PCMFileFormat ReadWAVHeader(rt_stream& file);
 
 /// Takes any sample format. The data size is that of the stated sample frames, as far as the file holds them.
-/// A file that is not AIFF, or lacks its format or its sound, throws the DVD error -1.
+/// A file that is not AIFF, or lacks its format or its sound, throws the DVD error -1; one whose format or
+/// sound no reader makes sound of, AIFF-C too, throws it as a `RefusedByEveryReader`.
 PCMFileFormat ReadAIFFHeader(rt_stream& file);
 PCMFileFormat ReadAIFFHeader(const std::string& path);
