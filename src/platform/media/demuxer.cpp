@@ -82,7 +82,7 @@ Demuxer::Demuxer(std::unique_ptr<Library> library) : library_(std::move(library)
 
 Demuxer::~Demuxer() = default;
 
-Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
+Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input, Measures measures) {
     ffmpeg::OwnLibraryLog();
     if (input == nullptr) return {MediaStatus::Failed, nullptr};
     auto library = std::make_unique<Library>();
@@ -117,12 +117,13 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         demuxer->library_->late.push_back(LateTicks(format, stream));
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
     }
-    demuxer->FindPictureGrids();
     for (const ffmpeg::Packet& packet : read_ahead) {
         if (static_cast<std::size_t>(packet->stream_index) < demuxer->streams_.size()) {
             demuxer->Convert(*packet, demuxer->library_->pending.emplace_back());
         }
     }
+    if (measures == Measures::None) return {MediaStatus::Ok, std::move(demuxer)};
+    demuxer->FindPictureGrids();
     if (format.duration == AV_NOPTS_VALUE ||
         format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         demuxer->MeasureByPackets(0);

@@ -39,8 +39,13 @@ class Demuxer {
 public:
     struct Opened;
 
+    /// What `Open` reads the whole container for, beyond its header and the packets that describe its
+    /// streams: the streams' and the container's lengths, and the grid that each film's pictures lie on.
+    /// A reader that only copies packets, taking the streams' kinds, codecs and ids, needs neither.
+    enum class Measures : std::int32_t { LengthsAndGrids, None };
+
     /// Reads the container's header and enough packets to describe its streams.
-    static Opened Open(std::shared_ptr<MediaInput> input);
+    static Opened Open(std::shared_ptr<MediaInput> input, Measures measures = Measures::LengthsAndGrids);
 
     struct Listed;
     /// The streams as the container's header lists them, without the packets that `Open` reads and decodes:

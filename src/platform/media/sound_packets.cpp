@@ -52,10 +52,12 @@ private:
     double shift_ = 0.0;
 };
 
+// The packets are copied as they come, and cut by their own times: the lengths that the container's
+// packets measure, which would be read from them all first, are not needed.
 Demuxer::Opened OpenFile(const std::string& path) {
     auto opened = OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return {};
-    return Demuxer::Open(std::shared_ptr<MediaInput>(std::move(opened.value)));
+    return Demuxer::Open(std::shared_ptr<MediaInput>(std::move(opened.value)), Demuxer::Measures::None);
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ std::string RatioText(const Ratio& ratio) {
     return std::to_string(ratio.numerator) + "/" + std::to_string(ratio.denominator);
 }
 
+// What names a stream, as a reader of its packets chooses it.
+void ExpectSameIdentity(const StreamFacts& stream, const StreamFacts& opened) {
+    EXPECT_EQ(stream.index, opened.index);
+    EXPECT_EQ(stream.kind, opened.kind);
+    EXPECT_EQ(stream.codec_name, opened.codec_name);
+    EXPECT_EQ(stream.language, opened.language);
+    EXPECT_EQ(stream.attached_picture, opened.attached_picture);
+    EXPECT_EQ(stream.stream_id, opened.stream_id);
+    EXPECT_EQ(stream.sub_stream_id, opened.sub_stream_id);
+}
+
 class DemuxerFacts : public testing::TestWithParam<test::ForeignMedium> {};
 
 TEST_P(DemuxerFacts, AgreeWithFfprobe) {
@@ -68,15 +79,37 @@ TEST_P(DemuxerFacts, ListedAsOpenedDescribesThem) {
     ASSERT_EQ(listed.status, MediaStatus::Ok);
     ASSERT_EQ(listed.streams.size(), demuxer->Streams().size());
     for (const StreamFacts& opened : demuxer->Streams()) {
-        const StreamFacts& stream = listed.streams[opened.index];
         SCOPED_TRACE(opened.index);
-        EXPECT_EQ(stream.index, opened.index);
-        EXPECT_EQ(stream.kind, opened.kind);
-        EXPECT_EQ(stream.codec_name, opened.codec_name);
-        EXPECT_EQ(stream.language, opened.language);
-        EXPECT_EQ(stream.attached_picture, opened.attached_picture);
-        EXPECT_EQ(stream.stream_id, opened.stream_id);
-        EXPECT_EQ(stream.sub_stream_id, opened.sub_stream_id);
+        ExpectSameIdentity(listed.streams[opened.index], opened);
+    }
+}
+
+// Opened only to have its packets copied, a file gives the streams and the packets, with their times, that
+// it gives when its lengths are measured too.
+TEST_P(DemuxerFacts, OpenedWithoutMeasuresGivesTheSameStreamsAndPackets) {
+    const std::string path = test::PathOf(GetParam());
+    const auto measured = test::OpenDemuxer(path);
+    auto input = OpenMediaFile(path);
+    ASSERT_EQ(input.error, 0);
+    const Demuxer::Opened opened = Demuxer::Open(std::move(input.value), Demuxer::Measures::None);
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    ASSERT_EQ(opened.demuxer->Streams().size(), measured->Streams().size());
+    for (const StreamFacts& stream : measured->Streams()) {
+        SCOPED_TRACE(stream.index);
+        ExpectSameIdentity(opened.demuxer->Streams()[stream.index], stream);
+        EXPECT_EQ(opened.demuxer->Streams()[stream.index].decodable, stream.decodable);
+    }
+    const std::vector<Packet> packets = test::AllPackets(*opened.demuxer);
+    const std::vector<Packet> expected = test::AllPackets(*measured);
+    ASSERT_EQ(packets.size(), expected.size());
+    ASSERT_FALSE(packets.empty());
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packets[i].stream, expected[i].stream);
+        EXPECT_EQ(packets[i].pts, expected[i].pts);
+        EXPECT_EQ(packets[i].dts, expected[i].dts);
+        EXPECT_EQ(packets[i].key, expected[i].key);
+        EXPECT_TRUE(packets[i].data == expected[i].data);
     }
 }
 
