@@ -33,6 +33,21 @@ TEST(CheckCdFacts, RefusesAFactOfTheCdFormatsWrittenAgain) {
          "vcd/a.cpp:2: writes sector 450, where segment items usually begin, which is "
          "video_cd::kUsualFirstSegment"},
         {"devices/a.cpp", "constexpr std::int32_t kUsualFirstItemSector = 450;", "writes sector 450"},
+        {"devices/a.cpp", "constexpr std::uint32_t kSectorsPerSec = 75u;", "writes the 75 sectors"},
+        {"vcd/a.cpp", "const double seconds = sectors / 75.0;", "writes the 75 sectors"},
+        {"authoring/a.cpp", "constexpr std::size_t kRawBytes = 2352u;",
+         "writes the 2,352 bytes of a raw CD sector"},
+        {"authoring/a.cpp", "constexpr std::size_t kRawBytes = 0x930;",
+         "writes the 2,352 bytes of a raw CD sector"},
+        {"vcd/a.cpp", "constexpr std::size_t kForm2Payload = 2324;",
+         "vcd/a.cpp:2: writes the 2,324 bytes of a Mode 2 Form 2 sector's data, which is cd::kForm2DataSize"},
+        {"storage/a.cpp", "std::vector<std::uint8_t> sector(2048);",
+         "storage/a.cpp:2: writes the 2,048 bytes of a sector's user data, which is kSectorSize of "
+         "core/util/sector.h"},
+        {"storage/a.cpp", "const std::uint64_t offset = lbn * 2048;", "writes the 2,048 bytes of a sector's"},
+        {"vcd/a.cpp", "const std::uint32_t seconds = sectors /\n    75;",
+         "vcd/a.cpp:2: writes the 75 sectors"},
+        {"devices/a.cpp", "constexpr std::uint32_t kFramesPerSecond{75};", "writes the 75 sectors"},
         {"core/util/clock_ticks.h", "inline constexpr Ticks kNTSCFieldTicks = 450'450;", ""},
         {"render/a.cpp", "constexpr std::int32_t kPanelWidth = 450;", ""},
         {"core/util/sector.h", "inline constexpr std::uint32_t kSectorsPerSecond = 75;", ""},
@@ -43,6 +58,8 @@ TEST(CheckCdFacts, RefusesAFactOfTheCdFormatsWrittenAgain) {
         {"render/a.cpp", "constexpr double kWideSqueeze = 0.75;", ""},
         {"render/a.cpp", "Percent(75),", ""},
         {"vcd/a.cpp", "const cd::Msf msf = cd::Msf::Of(sectors);", ""},
+        {"mpegparse/a.h", "    static constexpr std::size_t kCaptureLimit = 2048;", ""},
+        {"output/a.cpp", "case 2048: layout.with_cpr_mai = false; break;", ""},
     };
     ExpectVerdictsOnPlanted("check-cd-facts", cases);
 }

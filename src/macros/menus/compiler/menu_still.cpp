@@ -5,6 +5,7 @@
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/os/waited_future.h"
 #include "macros/menus/compiler/compiler_drawing.h"
 #include "macros/menus/compiler/menu_compiler.h"
@@ -27,8 +28,6 @@ namespace {
 
 // A Video CD's pictures leave out 8 columns of each side of the 720 that a menu is drawn at.
 constexpr std::int32_t kCutColumns = 8;
-constexpr std::int32_t kFullCDWidth = 704;
-constexpr std::int32_t kVideoCDWidth = 352;
 
 constexpr std::int32_t kFinestQuality = 1;
 constexpr std::int32_t kCoarsestQuality = 31;
@@ -46,9 +45,9 @@ struct StillFormat {
 
 StillFormat StillFormatOf(eProjectType type, bool ntsc) {
     switch (type) {
-        case eProjectType::SVCD: return {kFullCDWidth, MenuHeight(ntsc)};
+        case eProjectType::SVCD: return {frame_size::kCroppedWidth, MenuHeight(ntsc)};
         case eProjectType::VCD:
-            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true,
+            return {frame_size::kHalfWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true,
                     kVideoCDStillBufferBytes};
         case eProjectType::DVD: break;
     }
@@ -56,7 +55,7 @@ StillFormat StillFormatOf(eProjectType type, bool ntsc) {
 }
 
 StillFormat SecondStillFormat(bool ntsc) {
-    return {kFullCDWidth, MenuHeight(ntsc), MPEGStillEncoder::kMpeg1, true, kStillBufferBytes};
+    return {frame_size::kCroppedWidth, MenuHeight(ntsc), MPEGStillEncoder::kMpeg1, true, kStillBufferBytes};
 }
 
 bool IsNTSC(const PGCEditor& pgc) { return pgc.GetZREditor().GetZROverview().GetIsNTSC(); }
