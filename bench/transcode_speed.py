@@ -167,11 +167,15 @@ def luma_psnr(folder: Path, film: str, source: str, size: str, lead: int, pictur
     width, height = size.split("x")
     cut = f"trim=start_frame={lead}" + (f":end_frame={lead + pictures}" if pictures else "")
     # Over the pictures that both have: the filter would hold the last picture of the shorter against each of
-    # the longer's after it.
+    # the longer's after it. The filter pairs each coded picture with the source's last one at or before it,
+    # and a container that keeps times to the millisecond puts some source pictures of 29.97 a second just
+    # after the coded ones that show them: the source's times are set half a picture early, so that each
+    # coded picture is paired with the source's nearest, as a picture of film shown by pulldown is too.
     result = subprocess.run(
         ["ffmpeg", "-nostdin", "-i", film, "-i", source, "-lavfi",
-         f"[0:v]{cut},setsar=1,setpts=PTS-STARTPTS[coded];"
-         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];"
+         f"[0:v]{cut},setsar=1,settb=1/120000,setpts=PTS-STARTPTS[coded];"
+         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,settb=1/120000,"
+         "setpts=PTS-STARTPTS-0.5/(FR*TB)[wanted];"
          "[coded][wanted]psnr=shortest=1",
          "-f", "null", "-"],
         cwd=folder, capture_output=True, text=True)
