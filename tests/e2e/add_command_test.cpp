@@ -507,11 +507,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     sizes_path.push_back("stsz");
     chunks_path.push_back("stco");
     const std::size_t sizes = box_at(mp4, sizes_path), chunks = box_at(mov, chunks_path);
+    const std::size_t mp4_chunks = box_at(mp4, chunks_path);
     WriteFile(folder_ / "movie0.mp4", written(mp4, mp4_header, 0));
     WriteFile(folder_ / "track1.mp4", written(mp4, track, 1));
     WriteFile(folder_ / "movie_far.mov", written(mov, mov_header, 0xFFFFFFFF));
     WriteFile(folder_ / "sizes.mp4", written(mp4, sizes + 16, 0xFFFFFFFF));
     WriteFile(folder_ / "chunks.mov", written(mov, chunks + 12, 0xFFFFFFFF));
+    // An MP4 whose first chunk of video lies past the end of the file, which the readers open.
+    const std::string past_the_end = std::to_string(mp4.size() + 1000);
+    WriteFile(folder_ / "chunk_past.mp4", written(mp4, mp4_chunks + 16, std::uint32_t(mp4.size() + 1000)));
     const std::size_t spare = box_at(mp4, {"free"}), data = box_at(mp4, {"mdat"});
     ASSERT_EQ(spare + 8, data);
     Bytes large = written(written(mp4, spare, 1), spare + 4, BigEndian32(mp4, data + 4));
@@ -806,6 +810,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                            std::to_string(chunks) +
                            " gives 4294967295 entries (field entry_count), where the box holds " +
                            std::to_string((BigEndian32(mov, chunks) - 16) / 4) + "\n"},
+        {"chunk_past.mp4", "/chunk_past.mp4: " + kDamagedMedia + "its \"stco\" box at byte " +
+                               std::to_string(mp4_chunks) + " gives chunk 1 at byte " + past_the_end +
+                               " (field chunk_offset), where the file holds " + std::to_string(mp4.size()) +
+                               " bytes\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
