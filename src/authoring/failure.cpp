@@ -30,11 +30,13 @@
 #include "model/streams/session/session_file_editor.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "platform/media/container_damage.h"
 #include "sessions/dvd_base_session.h"
 #include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/udf/descriptor_tag.h"
+#include "transcode/transcode_exceptions.h"
 
 namespace authoring {
 namespace {
@@ -72,6 +74,12 @@ constexpr CodeText kCodeTexts[] = {
     {DirectShow::kInvalidFileFormat, msg::kDamagedMedia.text},
     {DirectShow::kNoVideoOutput, msg::kVideoUndecodable.text},
     {DirectShow::kCannotRender, msg::kVideoUndecodable.text},
+};
+
+/// The refusals of a media file's pictures or sound that say nothing of where it is damaged.
+constexpr std::int32_t kMediaRefusals[] = {
+    msg::kDamagedMedia.code,        msg::kVideoUndecodable.code, msg::kTooFewPictures.code,
+    DirectShow::kInvalidFileFormat, DirectShow::kNoVideoOutput,  DirectShow::kCannotRender,
 };
 
 /// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive
@@ -240,6 +248,19 @@ bool IsCancellation(const std::exception& error) {
                         : dynamic_cast<const CancelException*>(&error) != nullptr;
 }
 
+bool RefusesMediaUnsaid(const std::exception& error) {
+    if (dynamic_cast<const TranscodeExceptions::ResultCutShort*>(&error)) return true;
+    const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
+    return engine_error && engine_error->GetAdditionalEnglishText().empty() &&
+           std::ranges::find(kMediaRefusals, engine_error->GetValue()) != std::end(kMediaRefusals);
+}
+
+std::string WithContainerDamage(const FileSpec& file, const std::string& text) {
+    const std::optional<platform::media::HeaderFieldFault> fault =
+        file.Valid() ? platform::media::FindContainerDamage(file.FullPath()) : std::nullopt;
+    return fault ? text + ": " + fault->Text() : text;
+}
+
 void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
     if (IsCancellation(error) && !Interrupted()) {
         if (const std::optional<std::string> question = TakeDeclinedQuestion())
@@ -252,7 +273,9 @@ void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
     if (std::optional<Failure> damaged = DamagedSession(error)) throw *damaged;
     const auto* const file_error = dynamic_cast<const FileError*>(&error);
     const FileSpec named = file_error ? FileSpec(file_error->GetPath()) : FileSpec();
-    throw Failure(named.Valid() ? named : file, Describe(error));
+    const FileSpec& refused = named.Valid() ? named : file;
+    throw Failure(
+        refused, RefusesMediaUnsaid(error) ? WithContainerDamage(refused, Describe(error)) : Describe(error));
 }
 
 }  // namespace authoring

@@ -36,6 +36,15 @@ std::string TextOfSystemError(int error);
 /// another kind. A media file is no tree; such a failure lies in the project or its indexes.
 bool IsDamagedTree(const std::exception& error);
 
+/// Whether `error` refuses a media file's pictures or sound as damaged or as such that cannot be decoded, and
+/// says no more of why.
+bool RefusesMediaUnsaid(const std::exception& error);
+
+/// `text`, a refusal of the media file `file` for its pictures or sound, with the damage that a walk of its
+/// container finds where there is one: "The file is damaged or cut short, and cannot be decoded.: its
+/// "trun" box at byte 1234 gives 26 entries (field sample_count), where the box holds 25".
+std::string WithContainerDamage(const FileSpec& file, const std::string& text);
+
 /// Runs a step of the work on `file`, so that whatever goes wrong names a file.
 template <class Step>
 auto WorkingOn(const FileSpec& file, Step step) {

@@ -234,8 +234,10 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     if (video == streams.end()) video = std::ranges::find_if(streams, IsPicture);
     if (video == streams.end()) {
         const Contents contents = ContentsOf(file);
-        if (contents.damaged_video > 0) throw Failure(file, msg::kDamagedMedia.text);
-        if (contents.unknown_video > 0) throw Failure(file, msg::kVideoUndecodable.text);
+        if (contents.damaged_video > 0)
+            throw Failure(file, WithContainerDamage(file, msg::kDamagedMedia.text));
+        if (contents.unknown_video > 0)
+            throw Failure(file, WithContainerDamage(file, msg::kVideoUndecodable.text));
         throw Failure(file, "No motion video in this file");
     }
     if (!WillBeTranscoded(project, *video)) {

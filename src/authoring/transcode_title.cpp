@@ -81,7 +81,9 @@ void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const Title
         TranscodeUtilities::PreBuildTranscode(project, Tickler(&progress), 0, entries);
     } catch (const std::exception& error) {
         if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
-        throw Failure(FileNamed(media, progress.GetSourceName()), TextOf(error));
+        const FileSpec file = FileNamed(media, progress.GetSourceName());
+        throw Failure(file,
+                      RefusesMediaUnsaid(error) ? WithContainerDamage(file, TextOf(error)) : TextOf(error));
     }
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio))
         ZevavZR::TrimAudioToVideo(title, track);

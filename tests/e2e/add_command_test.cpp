@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <filesystem>
 #include <span>
 #include <sstream>
@@ -86,15 +87,38 @@ Bytes Replaced(Bytes bytes, std::string_view from, std::string_view to) {
     return bytes;
 }
 
-// An MP4 file of fragments with the sample count of its second track run, a 32-bit count after the box's
-// type and its flags, made one more.
-Bytes WithCountOfSecondRunRaised(Bytes bytes) {
+// Where the second track run of an MP4 file of fragments begins: its box's 32-bit size, before its type.
+std::size_t SecondRunAt(const Bytes& bytes) {
     constexpr std::string_view kRun = "trun";
     const auto first = std::ranges::search(bytes, kRun).begin();
     const auto second = std::ranges::search(std::next(first), bytes.end(), kRun.begin(), kRun.end()).begin();
     EXPECT_NE(second, bytes.end());
-    if (second != bytes.end()) ++second[11];
+    return static_cast<std::size_t>(second - bytes.begin()) - 4;
+}
+
+// An MP4 file of fragments with the sample count of its second track run, a 32-bit count after the box's
+// header and its flags, made one more.
+Bytes WithCountOfSecondRunRaised(Bytes bytes) {
+    ++bytes.at(SecondRunAt(bytes) + 15);
     return bytes;
+}
+
+// Where the first block of a Matroska file's first cluster begins: ffmpeg opens each cluster with its
+// timestamp, which is 0 in the first (its ID E7, a size of 1 byte, the byte 0), and a block's ID is A3.
+std::size_t FirstBlockAt(const Bytes& file) {
+    constexpr std::uint8_t kStart[] = {0xE7, 0x81, 0x00, 0xA3};
+    const auto at = std::ranges::search(file, kStart).begin();
+    EXPECT_NE(at, file.end());
+    return static_cast<std::size_t>(at - file.begin()) + 3;
+}
+
+// The value of the size of an EBML element at `at`, and the bytes that it takes: its first byte's leading
+// zeros count the bytes after it, and the bits after its first one begin the value.
+std::pair<std::uint64_t, std::size_t> ElementSize(const Bytes& file, std::size_t at) {
+    const std::size_t length = std::countl_zero(file.at(at)) + 1;
+    std::uint64_t value = file.at(at) & (0xFF >> length);
+    for (std::size_t i = 1; i < length; ++i) value = value << 8 | file.at(at + i);
+    return {value, length};
 }
 
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
@@ -430,6 +454,32 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                     "-deadline realtime -cpu-used 8 -c:a libopus"));
     const std::size_t vp9 = codec_at(webm, "V_VP9");
     WriteFile(folder_ / "codec_empty.webm", with_byte(webm, vp9 + 1, 0x80));
+    // Matroska and WebM files whose first block's size opens with a byte of 0, gives 8 bytes of size, leaves
+    // its size unknown, or gives too few bytes for its track, timestamp and flags, which the readers open and
+    // of which no picture can be decoded; and a fragmented QuickTime movie like the MP4 above.
+    const std::size_t block = FirstBlockAt(matroska), webm_block = FirstBlockAt(webm);
+    for (const std::uint8_t size : {0x00, 0x01, 0xFF, 0x82}) {
+        const std::string name = "block" + std::to_string(size);
+        WriteFile(folder_ / (name + ".mkv"), with_byte(matroska, block + 1, size));
+        if (size > 1) WriteFile(folder_ / (name + ".webm"), with_byte(webm, webm_block + 1, size));
+    }
+    const std::size_t cluster = static_cast<std::size_t>(
+        std::ranges::search(matroska, std::array<std::uint8_t, 4>{0x1F, 0x43, 0xB6, 0x75}).begin() -
+        matroska.begin());
+    const auto [cluster_size, cluster_size_bytes] = ElementSize(matroska, cluster + 4);
+    const std::uint64_t block_size = ElementSize(with_byte(matroska, block + 1, 0x01), block + 1).first;
+    const std::uint64_t left_in_cluster = cluster + 4 + cluster_size_bytes + cluster_size - (block + 9);
+    const Bytes fragmented_movie = WithCountOfSecondRunRaised(ReadFile(CachedMedia(
+        "fragments.mov",
+        "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov")));
+    WriteFile(folder_ / "fragments.mov", fragmented_movie);
+    const auto runs_of = [](const Bytes& film) {
+        const std::size_t run = SecondRunAt(film);
+        const std::uint32_t count = BigEndian32(film, run + 12);
+        return "its \"trun\" box at byte " + std::to_string(run) + " gives " + std::to_string(count) +
+               " entries (field sample_count), where the box holds " + std::to_string(count - 1) + "\n";
+    };
     // MP4s and a QuickTime movie damaged in their boxes, which no reader takes: a movie header of no size, a
     // track whose size of 1 takes the bytes after its type for a 64-bit size, a movie header that runs past
     // the movie, tables of sizes and of chunks that count more entries than they hold, and a film whose data
@@ -457,11 +507,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     sizes_path.push_back("stsz");
     chunks_path.push_back("stco");
     const std::size_t sizes = box_at(mp4, sizes_path), chunks = box_at(mov, chunks_path);
+    const std::size_t mp4_chunks = box_at(mp4, chunks_path);
     WriteFile(folder_ / "movie0.mp4", written(mp4, mp4_header, 0));
     WriteFile(folder_ / "track1.mp4", written(mp4, track, 1));
     WriteFile(folder_ / "movie_far.mov", written(mov, mov_header, 0xFFFFFFFF));
     WriteFile(folder_ / "sizes.mp4", written(mp4, sizes + 16, 0xFFFFFFFF));
     WriteFile(folder_ / "chunks.mov", written(mov, chunks + 12, 0xFFFFFFFF));
+    // An MP4 whose first chunk of video lies past the end of the file, which the readers open.
+    const std::string past_the_end = std::to_string(mp4.size() + 1000);
+    WriteFile(folder_ / "chunk_past.mp4", written(mp4, mp4_chunks + 16, std::uint32_t(mp4.size() + 1000)));
     const std::size_t spare = box_at(mp4, {"free"}), data = box_at(mp4, {"mdat"});
     ASSERT_EQ(spare + 8, data);
     Bytes large = written(written(mp4, spare, 1), spare + 4, BigEndian32(mp4, data + 4));
@@ -545,6 +599,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kElementSize = " (field Element Data Size)";
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
+    const std::string kNoPicture = "No picture of the video could be decoded: ";
+    const std::string kOnlyUnknown =
+        ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
+    const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
@@ -729,7 +787,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"huge.webp", "/huge.webp: " + kTooLarge},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
-        {"fragments.mp4", "/fragments.mp4: The file is damaged or cut short"},
+        {"fragments.mp4",
+         "/fragments.mp4: " + kDamagedMedia + runs_of(WithCountOfSecondRunRaised(fragmented))},
+        {"fragments.mov", "/fragments.mov: " + kDamagedMedia + runs_of(fragmented_movie)},
         {"movie0.mp4", "/movie0.mp4: " + kDamagedMedia + "its \"mvhd\" box at byte " +
                            std::to_string(mp4_header) +
                            " gives a size of 0 bytes (field size), where a box holds 8 bytes at least\n"},
@@ -750,6 +810,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                            std::to_string(chunks) +
                            " gives 4294967295 entries (field entry_count), where the box holds " +
                            std::to_string((BigEndian32(mov, chunks) - 16) / 4) + "\n"},
+        {"chunk_past.mp4", "/chunk_past.mp4: " + kDamagedMedia + "its \"stco\" box at byte " +
+                               std::to_string(mp4_chunks) + " gives chunk 1 at byte " + past_the_end +
+                               " (field chunk_offset), where the file holds " + std::to_string(mp4.size()) +
+                               " bytes\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
@@ -775,6 +839,23 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"codec_empty.webm", "/codec_empty.webm: " + kDamagedMedia + "its \"CodecID\" element at byte " +
                                  std::to_string(vp9) + " gives a size of 0 bytes" + kElementSize +
                                  ", where a codec's name holds 1 byte at least\n"},
+        {"block0.mkv", "/block0.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                           std::to_string(block) + " gives a size that opens with the byte 0x00" +
+                           kElementSize + ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"block1.mkv", "/block1.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                           std::to_string(block) + " gives a size of " + std::to_string(block_size) +
+                           " bytes" + kElementSize + ", where its \"Cluster\" element holds " +
+                           std::to_string(left_in_cluster) + " more\n"},
+        {"block255.mkv", "/block255.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                             std::to_string(block) + " gives an unknown size" + kElementSize + kOnlyUnknown},
+        {"block130.mkv", "/block130.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                             std::to_string(block) + " gives a size of 2 bytes" + kElementSize + kBlockHolds},
+        {"block130.webm", "/block130.webm: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                              std::to_string(webm_block) + " gives a size of 2 bytes" + kElementSize +
+                              kBlockHolds},
+        {"block255.webm", "/block255.webm: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+                              std::to_string(webm_block) + " gives an unknown size" + kElementSize +
+                              kOnlyUnknown},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

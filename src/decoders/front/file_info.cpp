@@ -23,10 +23,9 @@
 #include "model/streams/session/source_marker_array.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
-#include "platform/media/iso_boxes.h"
-#include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_facts.h"
 #include "platform/media/still_header_reader.h"
@@ -181,12 +180,10 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
         if (platform::media::still::HeaderReader reader(*opened.value);
             platform::media::still::FormatOf(reader, path))
             StillFiles::ThrowIfDamaged(path);
-        if (auto fault = platform::media::FindMatroskaDamage(*opened.value))
-            throw RefusedHeaderField(QK_X(msg::kDamagedMedia), *fault);
         std::array<std::uint8_t, platform::media::kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
-        if (auto fault = platform::media::FirstDamagedBox(*opened.value))
+        if (auto fault = platform::media::FindContainerDamage(*opened.value))
             throw RefusedHeaderField(QK_X(msg::kDamagedMedia), *fault);
         const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
             std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));

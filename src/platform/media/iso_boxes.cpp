@@ -198,10 +198,34 @@ private:
                 "field_size", ", where they are of 4, 8 or 16"};
         const std::uint64_t count = BigEndian(std::span(start).subspan(entries->count_at, kCountBytes));
         const std::uint64_t held_bits = (body - entries->first) * 8;
-        if (entries->entry_bits == 0 || count * entries->entry_bits <= held_bits) return std::nullopt;
-        return HeaderFieldFault{"its " + named() + " gives " + Plural(count, "entry", "entries"),
-                                std::string(entries->field),
-                                ", where the box holds " + std::to_string(held_bits / entries->entry_bits)};
+        if (entries->entry_bits == 0) return std::nullopt;
+        if (count * entries->entry_bits > held_bits)
+            return HeaderFieldFault{
+                "its " + named() + " gives " + Plural(count, "entry", "entries"), std::string(entries->field),
+                ", where the box holds " + std::to_string(held_bits / entries->entry_bits)};
+        if (type == "stco" || type == "co64")
+            return ChunkPastTheEnd(named(), at + header + entries->first, count, entries->entry_bits / 8);
+        return std::nullopt;
+    }
+
+    /// The first of the `count` chunk offsets of `bytes` each from `from` that lies at or past the file's
+    /// end, where the table named `named` lists them: every chunk holds a sample's bytes at least.
+    std::optional<HeaderFieldFault> ChunkPastTheEnd(const std::string& named, std::uint64_t from,
+                                                    std::uint64_t count, std::uint64_t bytes) {
+        const auto file_size = static_cast<std::uint64_t>(size_);
+        std::array<std::uint8_t, 8> entry{};
+        for (std::uint64_t chunk = 0; chunk < count && !stopped_; ++chunk) {
+            const std::span<std::uint8_t> offset = std::span(entry).first(bytes);
+            if (Read(from + chunk * bytes, offset) < bytes) break;
+            const std::uint64_t at = BigEndian(offset);
+            if (at >= file_size)
+                return HeaderFieldFault{"its " + named + " gives chunk " + std::to_string(chunk + 1) +
+                                            " at byte " + std::to_string(at),
+                                        "chunk_offset",
+                                        ", where the file holds " + std::to_string(file_size) +
+                                            (file_size == 1 ? " byte" : " bytes")};
+        }
+        return std::nullopt;
     }
 
     MediaInput& input_;

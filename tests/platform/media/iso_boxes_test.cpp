@@ -125,6 +125,15 @@ TEST(IsoBoxes, ATableThatCountsMoreEntriesThanItHoldsIsDamaged) {
          "16"},
         {"chunks of 64 bits", FullBox("co64", 0, Join({Word(1), Bytes(4)})),
          "its \"co64\" box at byte 64 gives 1 entry (field entry_count), where the box holds 0"},
+        // Of 88 bytes, the file ends with its table of chunks.
+        {"chunks within the file", FullBox("stco", 0, Join({Word(2), Word(0), Word(87)})), ""},
+        {"a chunk at the file's end", FullBox("stco", 0, Join({Word(2), Word(40), Word(88)})),
+         "its \"stco\" box at byte 64 gives chunk 2 at byte 88 (field chunk_offset), where the file holds 88 "
+         "bytes"},
+        {"a chunk of 64 bits past the file",
+         FullBox("co64", 0, Join({Word(1), Word(std::uint64_t{1} << 32, 8)})),
+         "its \"co64\" box at byte 64 gives chunk 1 at byte 4294967296 (field chunk_offset), where the file "
+         "holds 88 bytes"},
         {"a table too short for its count", FullBox("stco", 0, {}),
          "its \"stco\" box at byte 64 gives a size of 12 bytes (field size), where one holds 16 bytes at "
          "least"},

@@ -1,0 +1,22 @@
+#include "platform/media/container_damage.h"
+
+#include "platform/media/iso_boxes.h"
+#include "platform/media/matroska_elements.h"
+#include "platform/media/media_input.h"
+
+namespace platform::media {
+
+// Each walk finds nothing in a file that does not open as its own kind does (an EBML header, a file type
+// box), so the first to find damage names it.
+std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input) {
+    if (std::optional<HeaderFieldFault> fault = FindMatroskaDamage(input)) return fault;
+    return FirstDamagedBox(input);
+}
+
+std::optional<HeaderFieldFault> FindContainerDamage(const std::string& path) {
+    auto opened = OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return std::nullopt;
+    return FindContainerDamage(*opened.value);
+}
+
+}  // namespace platform::media

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/media/header_field_fault.h"
+
+namespace platform::media {
+
+class MediaInput;
+
+/// The first damage that a walk of a container's own structure finds: the elements of a Matroska or WebM
+/// file, or the boxes of an MP4, QuickTime or 3GP file. Nothing for a file of another kind, or one whose
+/// walk finds no damage. It is asked once a file has been refused, to say where the damage lies.
+std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input);
+
+/// The same of the file at `path`; nothing where it does not open.
+std::optional<HeaderFieldFault> FindContainerDamage(const std::string& path);
+
+}  // namespace platform::media
