@@ -22,6 +22,12 @@ bool Attempt(auto operation) {
     }
 }
 
+/// Drops the status or answer of a call that is free to refuse damaged input. A refusal is no finding: a
+/// target asks only that each call returns, and holds what it gives to its promises where it says it
+/// succeeded.
+template <typename Answer>
+void MayRefuse(const Answer& /*answer*/) {}
+
 /// Makes a finding of a promise that the engine has broken.
 void Require(bool holds, const char* promise);
 

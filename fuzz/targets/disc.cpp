@@ -63,21 +63,21 @@ fuzz::Input ImageOf(fuzz::Input input) {
 void ReadFile(const QDX_DIR_ENTRY& file) {
     std::array<std::uint8_t, kSectorSize + 100> buffer;
     const QDX_FILE_CHANNEL channel = file.open(OpenMode::kRead).value;
-    channel.read(buffer);
-    channel.setPos(channel.getEof().value - std::ssize(buffer) / 2);
-    channel.read(buffer);
+    fuzz::MayRefuse(channel.read(buffer));
+    fuzz::MayRefuse(channel.setPos(channel.getEof().value - std::ssize(buffer) / 2));
+    fuzz::MayRefuse(channel.read(buffer));
 }
 
 void Inspect(const QDX_DIR_ENTRY& entry) {
-    entry.getNamew();
-    entry.getPathName();
-    entry.getModifiedDate();
-    entry.getFinderInfo();
-    entry.getMediaByteLocation();
-    entry.getParent().value.lookup(entry.getName().value);
+    fuzz::MayRefuse(entry.getNamew());
+    fuzz::MayRefuse(entry.getPathName());
+    fuzz::MayRefuse(entry.getModifiedDate());
+    fuzz::MayRefuse(entry.getFinderInfo());
+    fuzz::MayRefuse(entry.getMediaByteLocation());
+    fuzz::MayRefuse(entry.getParent().value.lookup(entry.getName().value));
     for (const auto& attribute : entry.get()->getEAEntries(0, kMostEntries).value) {
         test::Bytes data(attribute->attrDataLength().value);
-        attribute->read(data);
+        fuzz::MayRefuse(attribute->read(data));
     }
 }
 
@@ -85,7 +85,7 @@ void Walk(const QDX_DIR_ENTRY& entry, std::int32_t& entries_left) {
     Inspect(entry);
     if (!entry.isDirectory().value) return ReadFile(entry);
 
-    entry.getEntryCount();
+    fuzz::MayRefuse(entry.getEntryCount());
     for (const QDX_DIR_ENTRY& child : entry.getEntries(0, kMostEntries).value) {
         if (--entries_left < 0) return;
         Walk(child, entries_left);
@@ -102,8 +102,8 @@ void fuzz::Run(Input input) {
         const QDX_VOLUME volume(view, &stream);
         if (volume.mount() != StorageErr::kNone) continue;
 
-        volume.getName();
-        volume.getCapacity();
+        fuzz::MayRefuse(volume.getName());
+        fuzz::MayRefuse(volume.getCapacity());
         std::int32_t entries_left = kMostEntries;
         if (const auto root = volume.getRootDirEntry(); root.ok()) Walk(root.value, entries_left);
     }

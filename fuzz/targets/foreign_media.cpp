@@ -36,17 +36,17 @@ public:
     std::int32_t Index() const { return index_; }
 
     void Take(const Packet& packet) {
-        if (video_) video_->Send(packet);
-        if (audio_) audio_->Send(packet);
+        if (video_) fuzz::MayRefuse(video_->Send(packet));
+        if (audio_) fuzz::MayRefuse(audio_->Send(packet));
         Receive();
     }
 
     void End() {
-        if (video_) video_->Drain();
-        if (audio_) audio_->Drain();
+        if (video_) fuzz::MayRefuse(video_->Drain());
+        if (audio_) fuzz::MayRefuse(audio_->Drain());
         Receive();
         std::vector<std::uint8_t> sound;
-        converter_->Drain(sound);
+        fuzz::MayRefuse(converter_->Drain(sound));
     }
 
 private:
@@ -55,14 +55,15 @@ private:
         while (video_ && video_->Receive(picture) == MediaStatus::Ok) {
             std::vector<std::uint8_t> pixels(RowBytes(PixelLayout::Bgr24, kThumbnailWidth) *
                                              kThumbnailHeight);
-            pictures_.Convert(picture, PixelLayout::Bgr24, kThumbnailWidth, kThumbnailHeight, pixels);
+            fuzz::MayRefuse(
+                pictures_.Convert(picture, PixelLayout::Bgr24, kThumbnailWidth, kThumbnailHeight, pixels));
         }
         AudioBlock block;
         while (audio_ && audio_->Receive(block) == MediaStatus::Ok) {
             fuzz::Require(block.samples.size() == block.Frames() * std::size_t(block.channels),
                           "a block holds whole sample frames");
             std::vector<std::uint8_t> sound;
-            converter_->Convert(block, sound);
+            fuzz::MayRefuse(converter_->Convert(block, sound));
         }
     }
 
@@ -112,7 +113,7 @@ void ReadStill(std::span<const std::uint8_t> bytes, const char* name) {
         fuzz::Require(pixels.bgra.size() == std::size_t(pixels.width) * pixels.height * 4,
                       "a still's pixels fill its size");
     }
-    opened.picture->Decode(pixels, kThumbnailWidth, kThumbnailHeight);
+    fuzz::MayRefuse(opened.picture->Decode(pixels, kThumbnailWidth, kThumbnailHeight));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace platform {
 using Errno = int;
 
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
     Errno error = 0;
     T value{};
 };

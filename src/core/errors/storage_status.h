@@ -7,7 +7,7 @@ namespace StorageErr {
 /// The outcome of an operation of the storage layer, and the code of an exception of the "TQer" family.
 /// It converts to an integer, so `if (status)` means failure. A system error that has no code here travels
 /// as its own, positive, number.
-enum Status : std::int32_t {
+enum [[nodiscard]] Status : std::int32_t{
     kNone = 0,
     kAccessDenied = -16000,
     kBadHomeBlock = -16001,

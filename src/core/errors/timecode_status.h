@@ -3,7 +3,7 @@
 #include <cstdint>
 
 /// The outcome of reading a time. `TCString2Seconds` throws these as codes of the DVD family.
-enum class TimecodeStatus : std::int32_t {
+enum class [[nodiscard]] TimecodeStatus : std::int32_t{
     Ok = 0,
     Invalid = -1,  ///< An unknown mode or rate, or a time out of range.
     NotATimecodeMode = -4800,

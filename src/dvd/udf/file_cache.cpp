@@ -47,7 +47,8 @@ bool IsAbandoned(const FileSpec& file) {
 FileSpec CreateCacheFile(const FileSpec& folder) {
     for (int number = 0;; ++number) {
         const FileSpec file = folder.Lookup(StringPrintf("imager_temp_stream.v%d", number));
-        if (IsAbandoned(file)) file.GetDirEntry().remove();
+        // A file left behind that cannot be removed is passed over: creating it fails, and the next is tried.
+        if (IsAbandoned(file)) static_cast<void>(file.GetDirEntry().remove());
         if (file.GetDirEntry().createFile() == StorageErr::kNone) return file;
         if (number == kLastFileNumber) FileError::ThrowWithText(msg::kInternalSoftwareError, file);
     }

@@ -36,7 +36,7 @@ public:
     virtual EncodeStatus Finish(const AudioFrameSink& sink) = 0;
 };
 
-struct OpenedAudioEncoder {
+struct [[nodiscard]] OpenedAudioEncoder {
     EncodeStatus status = EncodeStatus::Ok;
     std::unique_ptr<AudioEncoder> encoder;
 };

@@ -36,7 +36,7 @@ public:
     virtual EncodeStatus Scale(const PictureRows& from, const PictureRows& to) = 0;
 };
 
-struct OpenedPictureScaler {
+struct [[nodiscard]] OpenedPictureScaler {
     EncodeStatus status = EncodeStatus::Ok;
     std::unique_ptr<PictureScaler> scaler;
 };

@@ -3,7 +3,7 @@
 namespace platform::encoding {
 
 /// How an operation of the encoding service ended. The service never throws and never logs.
-enum class EncodeStatus {
+enum class [[nodiscard]] EncodeStatus{
     Ok = 0,
     /// A size, rate or format that the codec does not take.
     BadSettings,

@@ -118,7 +118,7 @@ public:
     virtual const std::string& PassLog() const = 0;
 };
 
-struct OpenedVideoEncoder {
+struct [[nodiscard]] OpenedVideoEncoder {
     EncodeStatus status = EncodeStatus::Ok;
     std::unique_ptr<VideoEncoder> encoder;
 };

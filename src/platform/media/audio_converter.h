@@ -46,7 +46,7 @@ private:
     std::unique_ptr<Library> library_;
 };
 
-struct AudioConverter::Opened {
+struct [[nodiscard]] AudioConverter::Opened {
     MediaStatus status = MediaStatus::Failed;
     std::unique_ptr<AudioConverter> converter;
 };

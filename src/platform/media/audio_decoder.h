@@ -35,7 +35,7 @@ private:
     std::unique_ptr<Library> library_;
 };
 
-struct AudioDecoder::Opened {
+struct [[nodiscard]] AudioDecoder::Opened {
     MediaStatus status = MediaStatus::Failed;
     std::unique_ptr<AudioDecoder> decoder;
 };

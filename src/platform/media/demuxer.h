@@ -102,12 +102,12 @@ private:
     bool unread_ = true;
 };
 
-struct Demuxer::Opened {
+struct [[nodiscard]] Demuxer::Opened {
     MediaStatus status = MediaStatus::Failed;
     std::unique_ptr<Demuxer> demuxer;
 };
 
-struct Demuxer::Listed {
+struct [[nodiscard]] Demuxer::Listed {
     MediaStatus status = MediaStatus::Failed;
     std::vector<StreamFacts> streams;
 };

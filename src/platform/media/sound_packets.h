@@ -12,7 +12,7 @@
 namespace platform::media {
 
 /// What `CopySoundPackets` wrote.
-struct CopiedSound {
+struct [[nodiscard]] CopiedSound {
     MediaStatus status = MediaStatus::Failed;
     /// Seconds from the container's start at which the first packet written begins.
     double first = 0.0;

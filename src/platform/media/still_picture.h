@@ -98,7 +98,7 @@ private:
     StillFacts facts_;
 };
 
-struct StillPicture::Opened {
+struct [[nodiscard]] StillPicture::Opened {
     MediaStatus status = MediaStatus::Failed;
     /// Present when the status is `Ok`.
     std::optional<StillPicture> picture;

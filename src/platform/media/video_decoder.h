@@ -39,7 +39,7 @@ private:
     std::unique_ptr<Library> library_;
 };
 
-struct VideoDecoder::Opened {
+struct [[nodiscard]] VideoDecoder::Opened {
     MediaStatus status = MediaStatus::Failed;
     std::unique_ptr<VideoDecoder> decoder;
 };

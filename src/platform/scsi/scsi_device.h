@@ -19,7 +19,7 @@ enum class ScsiDirection : std::uint8_t { None = 0, FromDevice = 1, ToDevice = 2
 inline constexpr std::uint32_t kNoScsiTimeout = 0x7FFFFFFF;
 
 /// What became of one command. When `error` is not 0 the command never reached the drive.
-struct ScsiOutcome {
+struct [[nodiscard]] ScsiOutcome {
     static constexpr std::size_t kSenseSize = 32;
 
     Errno error = 0;

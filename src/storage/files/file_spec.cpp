@@ -331,7 +331,7 @@ std::vector<FileSpec> FileSpec::GetChildren(std::int32_t first, std::int32_t cou
 
 void FileSpec::SetEnumerating(bool enumerating) const {
     QK_X::ThrowIfStorageError(entry_.isValid());
-    entry_.setEnumerating(enumerating);
+    QK_X::ThrowIfStorageError(entry_.setEnumerating(enumerating));
 }
 
 FileSpec FileSpec::FindInTree(const std::string& name) const {

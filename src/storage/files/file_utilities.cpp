@@ -102,7 +102,9 @@ FileReplacement::FileReplacement(const FileSpec& file)
 }
 
 FileReplacement::~FileReplacement() {
-    if (!committed_) Draft().GetDirEntry().remove();
+    // Only a replacement that failed, or was given up, gets here, and its own failure is what is reported; a
+    // draft that cannot be removed is left beside the file, which stays as it was.
+    if (!committed_) static_cast<void>(Draft().GetDirEntry().remove());
 }
 
 void FileReplacement::Commit(std::optional<std::int64_t> expected_size, IfExists if_exists) {

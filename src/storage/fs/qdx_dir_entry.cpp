@@ -178,9 +178,10 @@ StorageStatus QDX_DIR_ENTRY::createAliasFile(const QDX_DIR_ENTRY& target) const 
 
 EnumerationScope::EnumerationScope(const QDX_DIR_ENTRY& folder)
     : folder_(folder), was_enumerating_(folder.isEnumerating()) {
-    if (!was_enumerating_) folder_.setEnumerating(true);
+    // Only an empty handle refuses, and the enumeration itself then refuses it with the same status.
+    if (!was_enumerating_) static_cast<void>(folder_.setEnumerating(true));
 }
 
 EnumerationScope::~EnumerationScope() {
-    if (!was_enumerating_) folder_.setEnumerating(false);
+    if (!was_enumerating_) static_cast<void>(folder_.setEnumerating(false));
 }

@@ -7,7 +7,7 @@
 /// The answer to a query of the storage layer. After a failure the value is zero or empty, unless the
 /// operation says otherwise.
 template <typename T>
-struct StorageResult {
+struct [[nodiscard]] StorageResult {
     StorageResult(StorageStatus outcome, T answer = T{}) : status(outcome), value(std::move(answer)) {}
     StorageResult(T answer) : value(std::move(answer)) {}
 

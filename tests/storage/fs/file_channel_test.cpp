@@ -79,13 +79,13 @@ TEST_F(FileChannelTest, EveryStartedTransferCompletesWithItsRealOutcome) {
         {
             const test::FileSizeLimit limit(1000);
             const QDX_FILE_CHANNEL channel = file_.OpenFileChannel(mode).GetChannel();
-            channel.startWrite(data, log);
-            channel.startRead(read, log);
+            EXPECT_EQ(channel.startWrite(data, log), kNone);
+            EXPECT_EQ(channel.startRead(read, log), kNone);
             EXPECT_EQ(channel.getPos().value, 0);
-            channel.setPos(600);
-            channel.startWrite(data, log);
-            channel.setPos(1000);
-            channel.startRead(read, log);
+            EXPECT_EQ(channel.setPos(600).status, kNone);
+            EXPECT_EQ(channel.startWrite(data, log), kNone);
+            EXPECT_EQ(channel.setPos(1000).status, kNone);
+            EXPECT_EQ(channel.startRead(read, log), kNone);
         }
         EXPECT_EQ(log.text, "ok 600, ok 600, failed 400, ok 0, ");
         EXPECT_EQ(read, data);

@@ -84,7 +84,7 @@ TEST_F(StorageObjectsTest, ChangeThatCannotBeStoredIsTakenBackAndReported) {
     EXPECT_EQ(diagnostics_.Text(), "");
 
     entry->setQuiet(false);
-    entry->setModifiedDate(7);
+    EXPECT_EQ(entry->setModifiedDate(7), kNotImplemented);
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("Operation: \"writeInfo\", File: \"storage/fs/base/"));
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("not implemented for VT_UDF!!\nEXCEPTION: Not Implemented"));
 }
@@ -205,7 +205,7 @@ TEST_F(StorageObjectsTest, DriveStaysLockedUntilItIsUnlocked) {
 }
 
 TEST_F(StorageObjectsTest, DumpIndentsTheVolumeOfAnEntry) {
-    FileSpec("/proc/version").GetDirEntry().get()->dump(2, true);
+    EXPECT_EQ(FileSpec("/proc/version").GetDirEntry().get()->dump(2, true), kNone);
     EXPECT_THAT(diagnostics_.Text(),
                 testing::StartsWith("  BASE_DIR_ENTRY\n     retval:             0x00000000\n"));
     EXPECT_THAT(diagnostics_.Text(),

@@ -7,7 +7,7 @@
 #include "core/errors/timecode_status.h"
 #include "core/util/timecode/timecode_mode.h"
 
-struct ParsedTime {
+struct [[nodiscard]] ParsedTime {
     TimecodeStatus status = TimecodeStatus::Ok;
     double seconds = 0.0;  ///< 0 after a failure.
 };
@@ -20,14 +20,14 @@ std::optional<double> TryTCString2Seconds(std::string_view text, TimecodeMode mo
 /// A time in any mode, with an optional "-", exactly as written. `sample_rate` serves `TC_SAMPLES`.
 ParsedTime TCTextToSeconds(std::string_view text, TimecodeMode mode, double sample_rate = 0.0);
 
-struct TimeWithRate : ParsedTime {
+struct [[nodiscard]] TimeWithRate : ParsedTime {
     TimecodeMode mode = TC_GLOBAL;
 };
 
 /// A timecode under a line that names its rate: "PAL", "29.97 NDF", "29.97 DF", "30 NDF" or "30 DF".
 TimeWithRate ParseTimecodeWithRateHeader(std::string_view text);
 
-struct TimecodeFields {
+struct [[nodiscard]] TimecodeFields {
     TimecodeStatus status = TimecodeStatus::Ok;
     std::int32_t hours = 0;
     std::int32_t minutes = 0;

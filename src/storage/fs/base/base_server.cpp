@@ -18,7 +18,9 @@ BASE_SERVER::VolumeResult BASE_SERVER::findVolume(const std::string& path) {
 }
 
 void BASE_SERVER::DumpVolumes(int server_indent) {
-    for (const auto& volume : Volumes().All()) volume->dump(server_indent + DumpWriter::kNesting, true);
+    // A diagnostic listing: a volume that is no longer valid is left out of it.
+    for (const auto& volume : Volumes().All())
+        static_cast<void>(volume->dump(server_indent + DumpWriter::kNesting, true));
 }
 
 StorageStatus BASE_SERVER::dump(int indent, bool recurse) {

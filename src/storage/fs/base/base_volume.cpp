@@ -17,7 +17,9 @@ StorageResult<VolumeCapacity> BASE_VOLUME::getCapacity() {
 }
 
 bool BASE_VOLUME::checkAttrib(int) const {
-    if (!checkValid()) NotImplemented("checkAttrib");
+    // Called for the refusal that it records and prints; the answer stays that the volume has no such
+    // attribute.
+    if (!checkValid()) static_cast<void>(NotImplemented("checkAttrib"));
     return false;
 }
 

@@ -9,7 +9,8 @@
 StorageStatus NT_LOCAL_SERVER::rescanVolumes() {
     for (const auto& volume : Volumes().All()) {
         if (!volume->update()) continue;
-        volume->unlockVolume();
+        // The volume is gone, so no lock of it is left to keep: it is forgotten whatever the unlock says.
+        static_cast<void>(volume->unlockVolume());
         Volumes().Remove(volume);
     }
     return setRetval(getSystemVolume().status);

@@ -267,7 +267,7 @@ TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
     setenv("TMPDIR", temporary.Path().c_str(), 1);
     DumpGraph(graph, folder / "gone/other.mpg");
     before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
-    Registry::DeleteKey("Software/Dided");
+    EXPECT_EQ(Registry::DeleteKey("Software/Dided"), RegistryStatus::kOk);
     EXPECT_TRUE(std::filesystem::exists(temporary / "other.grf"));
 }
 

@@ -161,7 +161,7 @@ TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAn
     EXPECT_EQ(value, 0u);
     EXPECT_TRUE(ReadRegistryDWORD(key, "RADADSplitterOnly", value));
     EXPECT_EQ(value, 1u);
-    Registry::DeleteKey("Software/Radad");
+    EXPECT_EQ(Registry::DeleteKey("Software/Radad"), RegistryStatus::kOk);
 }
 
 TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
@@ -184,7 +184,7 @@ TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
         EXPECT_EQ(error.GetFamily(), ErrorFamily::OS);
         EXPECT_EQ(error.GetValue(), static_cast<std::int32_t>(RegistryStatus::kValueTooLong));
     }
-    Registry::DeleteKey("Software/Test");
+    EXPECT_EQ(Registry::DeleteKey("Software/Test"), RegistryStatus::kOk);
 }
 
 TEST(DecoderRegistry, KeysAreSlashPathsAndADeletedKeyTakesOnlyWhatLiesBelowIt) {
