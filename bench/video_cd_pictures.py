@@ -1,7 +1,8 @@
 """The pictures of a Video CD and a Super Video CD of ordinary films against ffmpeg's at the same rate and in the
-same structure (`ffmpeg -target pal-vcd -bf 2`, or `pal-svcd` at the preset's mean and maximum): luma PSNR
-against the source, which is made at the disc's own size so that neither side scales it, pictures paired by
-number, and the rate of each stream's coded pictures (the zero bytes that stuff a stream carry none).
+same structure (`ffmpeg -target pal-vcd -bf 2`, or `pal-svcd` at the preset's mean and maximum, `ntsc-` for an
+NTSC film): luma PSNR against the source, which is made at the disc's own size so that neither side scales it,
+pictures paired by number, and the rate of each stream's coded pictures (the zero bytes that stuff a stream
+carry none).
 
 There are no photographs here, so the films are made from generated pictures: a fractal with a fine grain over
 it, blurred as a lens would, stands for the photo that the camera pans over or shakes on; a cellular automaton's
@@ -11,6 +12,7 @@ once and kept in the media folder.
 """
 
 import hashlib
+import math
 import shutil
 import subprocess
 from pathlib import Path
@@ -19,7 +21,6 @@ from typing import NamedTuple
 from transcode_speed import coded_rate, psnr
 
 SECONDS = 8
-FPS = 25.0
 SOUND = "aevalsrc=0.4*sin(2*PI*1308*t):s=44100:c=stereo"
 
 # The still pictures that the films move over, 1200x675.
@@ -37,6 +38,15 @@ class Film(NamedTuple):
     disc: str  # vcd or svcd
     still: str  # a picture that `moves` crops, or none
     moves: str  # the filters that make the film's pictures at the disc's size
+    rate: str = "25"  # pictures a second, or 30000/1001 for NTSC's
+    size: str = ""  # the disc's size, if not PAL's
+
+    def fps(self) -> float:
+        numerator, _, denominator = self.rate.partition("/")
+        return int(numerator) / int(denominator or 1)
+
+    def disc_size(self) -> str:
+        return self.size or (VCD_SIZE if self.disc == "vcd" else SVCD_SIZE)
 
 
 VCD_SIZE, SVCD_SIZE = "352x288", "480x576"
@@ -49,6 +59,8 @@ FILMS = [
     Film("forest", "vcd", FOREST, "crop=352:288:x='400+n':y=180,noise=alls=3:allf=t"),
     Film("photo shake", "svcd", PHOTO, "crop=480:576:x='300+floor(7*random(0))':y='40+floor(7*random(1))'"),
     Film("photo pan", "svcd", PHOTO, "crop=480:576:x='300+n*2':y=40"),
+    # NTSC's pictures are fewer lines, so the buffer that starts a quarter full weighs on more of them.
+    Film("NTSC photo pan", "svcd", PHOTO, "crop=480:480:x='300+n*2':y=40", "30000/1001", "480x480"),
 ]
 
 
@@ -60,9 +72,11 @@ def source_of(media: Path, film: Film) -> Path:
     if source.exists():
         return source
     # Of 4:3 pictures, which each disc takes as they are.
-    aspect = "12/11" if film.disc == "vcd" else "8/5"
-    pictures = ["-loop", "1", "-framerate", "25", "-i", make_still(folder, film.still)] if film.still else \
-        ["-f", "lavfi", "-i", f"nullsrc=s={VCD_SIZE}:r=25"]
+    width, height = (int(side) for side in film.disc_size().split("x"))
+    common = math.gcd(4 * height, 3 * width)
+    aspect = f"{4 * height // common}/{3 * width // common}"
+    pictures = ["-loop", "1", "-framerate", film.rate, "-i", make_still(folder, film.still)] if film.still else \
+        ["-f", "lavfi", "-i", f"nullsrc=s={film.disc_size()}:r={film.rate}"]
     draft = source.with_name("draft-" + source.name)
     subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", *pictures, "-f", "lavfi", "-i", SOUND,
                     "-vf", f"{film.moves},setsar={aspect},format=yuv420p", "-t", str(SECONDS),
@@ -87,10 +101,11 @@ CLOSED_GROUPS = ["-flags", "+cgop", "-sc_threshold", "1000000000", "-mpv_flags",
 
 
 def ffmpeg_target(film: Film) -> list:
+    system = "pal" if film.rate == "25" else "ntsc"
     if film.disc == "vcd":
-        return ["-target", "pal-vcd", "-bf", "2"]
+        return ["-target", f"{system}-vcd", "-bf", "2"]
     # At the Super Video CD preset's own mean and maximum.
-    return ["-target", "pal-svcd", "-bf", "2", "-b:v", "2000k", "-maxrate", "2400k"]
+    return ["-target", f"{system}-svcd", "-bf", "2", "-b:v", "2000k", "-maxrate", "2400k"]
 
 
 class Compared(NamedTuple):
@@ -112,9 +127,9 @@ def compare(deduva: Path, source: Path, film: Film, folder: Path) -> Compared:
     for name, structure in (("theirs.mpg", []), ("closed.mpg", CLOSED_GROUPS)):
         subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-y", "-i", source.name, "-an", *ffmpeg_target(film),
                         *structure, "-aspect", "4:3", name], **quiet)
-    size = VCD_SIZE if film.disc == "vcd" else SVCD_SIZE
+    size = film.disc_size()
     compared = Compared(*(psnr(folder, name, source.name, size) for name in (ours, "theirs.mpg", "closed.mpg")),
-                        coded_rate(folder, ours, FPS), coded_rate(folder, "theirs.mpg", FPS))
+                        coded_rate(folder, ours, film.fps()), coded_rate(folder, "theirs.mpg", film.fps()))
     shutil.rmtree(folder)
     return compared
 

@@ -75,6 +75,20 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
         context.rc_max_available_vbv_use = static_cast<float>(settings.picture_buffer_share);
 }
 
+// The codec's own weighing of each picture's complexity is 0.5, its buffer's aggressivity 1, and its finest
+// lambda that of quantiser 2 (`VideoSettings::steady_quality`).
+constexpr double kSteadyComplexity = 0.7;
+constexpr double kSteadyBufferAggressivity = 2.0;
+constexpr int kSteadyFinestLambda = FF_QP2LAMBDA * 3 / 2;
+
+bool SetSteadyQuality(AVCodecContext& context, const VideoSettings& settings) {
+    if (!settings.steady_quality) return true;
+    context.qcompress = static_cast<float>(kSteadyComplexity);
+    return av_opt_set_double(&context, "rc_buf_aggressivity", kSteadyBufferAggressivity,
+                             AV_OPT_SEARCH_CHILDREN) >= 0 &&
+           av_opt_set_int(&context, "lmin", kSteadyFinestLambda, AV_OPT_SEARCH_CHILDREN) >= 0;
+}
+
 void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     context.gop_size = settings.gop_length;
     context.max_b_frames = settings.b_pictures;
@@ -558,6 +572,7 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     context->thread_type = FF_THREAD_SLICE;
     context->thread_count = threads;
     SetRates(*context, rates);
+    if (!SetSteadyQuality(*context, settings)) return {};
     SetStructure(*context, settings);
     if (pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
     if (pass == CodingPass::Second) {

@@ -62,6 +62,11 @@ struct VideoSettings {
     /// own, a third, which codes the intra pictures of a buffer as small as a Video CD's far more coarsely
     /// than those around them and leaves the rest of the rate to stuffing.
     double picture_buffer_share = 0;
+    /// Holds the quantiser steadier from picture to picture than the codec would, lets its rate control
+    /// spend a buffer that is low sooner, and lets the pictures of an easy film go half a step finer than the
+    /// codec's finest: a buffer that starts a quarter full is otherwise paid for with seconds of coarse
+    /// pictures, and an easy film leaves a third of the rate unused.
+    bool steady_quality = false;
     int slice_threads = 1;
     /// Codes each picture on a thread of the encoder's own while the caller's thread converts the next one.
     /// The packets of a picture then come out of the next `Encode`, or of `Finish`, and `PassLog` is whole

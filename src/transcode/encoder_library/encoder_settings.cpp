@@ -92,7 +92,12 @@ enc::VideoSettings EncoderSettings::VideoEncoderSettings() const {
     // A Super Video CD's packs give the video little more than its own maximum rate, and start it by its mean
     // rate over its whole length: a short stream that started full, and so carried the buffer on top of its
     // rate, would be more than the packs can bring before its pictures are due.
-    if (!v.constant_rate && v.width == frame_size::kSVCDWidth) settings.start_bits = v.vbv_bits / 4;
+    // The codec would pay for that low start with seconds of coarse pictures: it is let to spend the buffer
+    // sooner and to hold its quantiser steadier.
+    if (!v.constant_rate && v.width == frame_size::kSVCDWidth) {
+        settings.start_bits = v.vbv_bits / 4;
+        settings.steady_quality = true;
+    }
     // At the rates of a Video CD and a Super Video CD the codec's own quantisers leave pictures of fine
     // detail a dB or more short of what the rate allows. Weighing each coefficient's bits against its error
     // gives them that, for a little more time, and so does letting an intra picture take half of what the
