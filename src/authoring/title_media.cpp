@@ -21,6 +21,7 @@
 #include "macros/import/session_entries.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/media_input.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -114,6 +115,8 @@ struct Contents {
     int unknown_sound = 0;
     /// Of the video that cannot be read, that whose index is damaged.
     int damaged_video = 0;
+    /// The length that the container's header gives; 0.0 for none.
+    double declared_duration = 0.0;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -133,6 +136,7 @@ Contents ContentsOf(const FileSpec& file) {
     if (opened.error != 0 || !opened.value) return contents;
     const platform::media::Demuxer::Listed listed = platform::media::Demuxer::ListStreams(
         std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
+    contents.declared_duration = listed.declared_duration;
     for (const platform::media::StreamFacts& stream : listed.streams) {
         if (stream.kind == StreamKind::Subtitle) {
             ++contents.subtitles;
@@ -201,6 +205,32 @@ void NoteUnknownTracks(const FileSpec& file, int unknown, const std::string& nou
                              " format is unknown, or the file is damaged");
 }
 
+/// A header's length is often a little off what its streams play: an edit list, sound that goes on past the
+/// pictures, a writer that rounds. Streams that end short of it by more than both of these, in seconds and
+/// as a share of it, have lost part of it.
+constexpr double kDeclaredShortfall = 1.0;
+constexpr double kDeclaredShare = 0.05;
+
+/// Refuses a file whose streams end well short of the length that its container declares where a walk of
+/// the container finds damage too: the readers went on past the damage and lost what it held, which the
+/// title would lack without a word. A shortfall alone proves nothing, as a header may claim far more than
+/// any stream holds.
+void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const Contents& contents) {
+    const double declared = contents.declared_duration;
+    if (declared <= 0.0) return;
+    double end = 0.0;
+    for (const SourceStream& source : streams) {
+        if (IsVideo(source) || IsAudio(source))
+            end = std::max(end, source.stream.StartTime() + source.stream.Duration());
+    }
+    if (end <= 0.0 || declared - end <= std::max(kDeclaredShortfall, kDeclaredShare * declared)) return;
+    if (!platform::media::FindContainerDamage(file.FullPath())) return;
+    const bool video = std::ranges::any_of(streams, IsVideo);
+    throw Failure(
+        file, WithContainerDamage(file, "Only " + FormatTime(end) + " of the " + FormatTime(declared) +
+                                            " of its " + (video ? "video" : "audio") + " could be decoded"));
+}
+
 /// Takes the sound of a file, with the languages that its container gives it.
 void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams,
                const Contents& contents, TitleMedia& media) {
@@ -247,6 +277,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
+    RequireDeclaredLength(file, streams, contents);
     TakeAudio(project, file, streams, contents, media);
     NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);
@@ -257,7 +288,9 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
                      TitleMedia& media) {
     const Streams streams = ImportStreams(project, file, tickler);
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
-    TakeAudio(project, file, streams, ContentsOf(file), media);
+    const Contents contents = ContentsOf(file);
+    RequireDeclaredLength(file, streams, contents);
+    TakeAudio(project, file, streams, contents, media);
 }
 
 }  // namespace

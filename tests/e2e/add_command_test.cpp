@@ -474,6 +474,34 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
         "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov")));
     WriteFile(folder_ / "fragments.mov", fragmented_movie);
+    // A film of 12 seconds whose first cluster's size, or its first block's, is damaged: the readers go on
+    // at the next cluster that they can find, 7 seconds in, and lose what came before.
+    const Bytes long_film = ReadFile(
+        CachedMedia("walked_long.mkv",
+                    "-f lavfi -i testsrc=s=160x120:r=25:d=12 -f lavfi -i sine=r=48000:d=12 -c:v libx264 "
+                    "-preset veryfast -pix_fmt yuv420p -c:a ac3"));
+    const std::size_t long_cluster = static_cast<std::size_t>(
+        std::ranges::search(long_film, std::array<std::uint8_t, 4>{0x1F, 0x43, 0xB6, 0x75}).begin() -
+        long_film.begin());
+    constexpr std::array<std::uint8_t, 2> kClusterTimestamp{0xE7, 0x81};
+    // Its sound starts the cluster a few milliseconds in, and the cluster's CRC-32 before its timestamp.
+    const std::size_t long_block =
+        static_cast<std::size_t>(std::ranges::search(long_film.begin() + long_cluster, long_film.end(),
+                                                     kClusterTimestamp.begin(), kClusterTimestamp.end())
+                                     .begin() -
+                                 long_film.begin()) +
+        3;
+    const Bytes long_cluster1 = with_byte(long_film, long_cluster + 4, 0x01);
+    const Bytes long_block1 = with_byte(long_film, long_block + 1, 0x01);
+    WriteFile(folder_ / "long_cluster1.mkv", long_cluster1);
+    WriteFile(folder_ / "long_block1.mkv", long_block1);
+    // With its size of 8 bytes, the cluster holds the element whose ID the cluster's timestamp was the end
+    // of.
+    const std::size_t inner = long_cluster + 12;
+    const auto [inner_size, inner_size_bytes] = ElementSize(long_cluster1, inner + 3);
+    const auto [long_cluster_size, long_cluster_size_bytes] = ElementSize(long_film, long_cluster + 4);
+    const std::uint64_t long_block_size = ElementSize(long_block1, long_block + 1).first;
+    const std::string kOnlySeven = "Only 0:00:07.05 of the 0:00:12.01 of its video could be decoded: ";
     const auto runs_of = [](const Bytes& film) {
         const std::size_t run = SecondRunAt(film);
         const std::uint32_t count = BigEndian32(film, run + 12);
@@ -856,6 +884,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"block255.webm", "/block255.webm: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
                               std::to_string(webm_block) + " gives an unknown size" + kElementSize +
                               kOnlyUnknown},
+        {"long_cluster1.mkv",
+         "/long_cluster1.mkv: " + kOnlySeven + "the file ends after " + std::to_string(long_cluster1.size()) +
+             " bytes: its element of ID 0x33E781 at byte " + std::to_string(inner) + " gives a size of " +
+             std::to_string(inner_size) + " bytes" + kElementSize + ", where the file holds " +
+             std::to_string(long_cluster1.size() - inner - 3 - inner_size_bytes) + " of them\n"},
+        {"long_block1.mkv", "/long_block1.mkv: " + kOnlySeven + "its \"SimpleBlock\" element at byte " +
+                                std::to_string(long_block) + " gives a size of " +
+                                std::to_string(long_block_size) + " bytes" + kElementSize +
+                                ", where its \"Cluster\" element holds " +
+                                std::to_string(long_cluster + 4 + long_cluster_size_bytes +
+                                               long_cluster_size - (long_block + 9)) +
+                                " more\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

@@ -151,6 +151,9 @@ Demuxer::Listed Demuxer::ListStreams(std::shared_ptr<MediaInput> input) {
         return {MediaStatus::Ok, {streams.begin(), streams.end()}};
     }
     Listed listed{MediaStatus::Ok, {}};
+    // The header alone has been read: a length here is the one that it gives, not the library's guess.
+    if (format.duration != AV_NOPTS_VALUE && format.duration > 0 && format.iformat->name != kTransportStream)
+        listed.declared_duration = SecondsOf(format.duration);
     for (unsigned i = 0; i < format.nb_streams; ++i) {
         AVStream& stream = *format.streams[i];
         listed.streams.push_back(FactsOf(format, stream, {stream.time_base.num, stream.time_base.den, 0.0}));

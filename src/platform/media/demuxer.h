@@ -110,6 +110,9 @@ struct [[nodiscard]] Demuxer::Opened {
 struct [[nodiscard]] Demuxer::Listed {
     MediaStatus status = MediaStatus::Failed;
     std::vector<StreamFacts> streams;
+    /// Seconds, the length that the container's header gives: a Matroska segment's duration, an MP4's movie
+    /// header's. 0.0 where it gives none, and in a transport stream, which declares none.
+    double declared_duration = 0.0;
 };
 
 }  // namespace platform::media
