@@ -311,6 +311,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
+    // GIFs whose first image's LZW codes start at no size that a code of 12 bits at most grows from.
+    CopyOfMedia(folder_, "good.gif", "-f lavfi -i color=s=64x48 -frames:v 1");
+    const Bytes gif = ReadFile(folder_ / "good.gif");
+    constexpr std::array<std::uint8_t, 9> kImageAt00Of64x48 = {0x2C, 0, 0, 0, 0, 64, 0, 48, 0};
+    const auto image =
+        static_cast<std::size_t>(std::ranges::search(gif, kImageAt00Of64x48).begin() - gif.begin());
+    patched("good.gif", "lzw0.gif", image + 10, std::string("\0", 1));
+    patched("good.gif", "lzw12.gif", image + 10, "\x0C");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
@@ -598,6 +606,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
     const std::string kDamaged =
         "The picture is damaged or cut short, and cannot be decoded.: its header gives ";
+    const std::string kLzwSizes =
+        " (field LZW Minimum Code Size), where a GIF's is 1 to 11, as its codes have 12 bits at most\n";
     const std::string kNoSoundRate =
         "Only 48KHz or 44.1kHz sample rate is supported.: its header gives a rate of ";
     const std::string kSoundRates =
@@ -758,6 +768,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
         {"packed9.bmp", "/packed9.bmp: " + kDamaged +
                             "compression 9 (field biCompression), where a bitmap is compressed as 0 to 6\n"},
+        {"lzw0.gif", "/lzw0.gif: " + kDamaged + "an LZW minimum code size of 0" + kLzwSizes},
+        {"lzw12.gif", "/lzw12.gif: " + kDamaged + "an LZW minimum code size of 12" + kLzwSizes},
         {"wide.png", "/wide.png: " + kStillLimit +
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +
