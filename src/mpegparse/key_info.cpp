@@ -86,10 +86,29 @@ const SupportedRate& Classify(double frame_rate) {
                     (hundredths(frame_rate) == hundredths(kFilmRate) ? kFilmWithoutPulldown : ""));
 }
 
+/// A time code that names no picture, as a damaged header gives, is refused by its field: one past the
+/// pictures of a second, or one that drop-frame time code skips.
+void ThrowIfNoPicture(const std::string& text, TimecodeMode mode, bool pal) {
+    const TimecodeStatus status = ParseTimecodeFields(text, mode).status;
+    if (status == TimecodeStatus::Ok) return;
+    const std::string where =
+        status == TimecodeStatus::DroppedLabel
+            ? ", a number that drop-frame time code skips, as it does pictures 0 and 1 of every minute but "
+              "each tenth"
+            : ", where the pictures of a second are numbered 0 to " + std::to_string(pal ? 24 : 29);
+    // The platform's decoders, which take no time code from the header, may still read the film.
+    QK_X error(ErrorFamily::DVD, static_cast<std::int32_t>(status), kTimecodeNotConverted);
+    error.SetAdditionalEnglishText(platform::media::HeaderFieldFault{
+        "its group of pictures header gives the time code " + text, "time_code_pictures", where}
+                                       .Text());
+    throw error;
+}
+
 MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {
     const TimecodeMode mode = TCModeForFlags(!pal, gop.drop_frame_flag);
     const std::string text = StringPrintf("%02u:%02u:%02u:%02u", gop.time_code_hours, gop.time_code_minutes,
                                           gop.time_code_seconds, gop.time_code_pictures);
+    ThrowIfNoPicture(text, mode, pal);
     MovieSeconds time;
     time.Set(TCString2Seconds(text, mode), pal, mode);
     return time;

@@ -11,6 +11,7 @@
 
 #include "authoring/chapter_time.h"
 #include "core/util/sector.h"
+#include "core/util/timecode/timecode_parse.h"
 #include "e2e/command.h"
 #include "macros/navigation/first_play.h"
 #include "model/project/navigation/jump_commands.h"
@@ -261,6 +262,22 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     reserved("ntsc.mpg", "rate0.mpg", 7, 0xF0, 0);
     reserved("mute.m2v", "chroma0.m2v", 17, 0xF9, 0);
     reserved("ntsc.mpg", "chroma0.mpg", 17, 0xF9, 0);
+    // Films whose first group of pictures header gives a time code that names no picture: picture 40 of a
+    // second, and with drop-frame time code 00:01:00:00, which it skips. Its four bytes after the start
+    // code hold drop_frame_flag, the hours, minutes, seconds and pictures in 1, 5, 6, 1, 6 and 6 bits.
+    // Named .vob, they are read by the engine's own reader alone.
+    const auto timed = [&](const std::string& to, std::array<std::uint8_t, 4> code) {
+        Bytes film = ReadFile(folder_ / "ntsc.mpg");
+        constexpr std::array<std::uint8_t, 4> kGroupHeader = {0x00, 0x00, 0x01, 0xB8};
+        const auto header = std::ranges::search(film, kGroupHeader).begin() - film.begin();
+        ASSERT_LT(header + 8, film.size());
+        const std::uint8_t flags = film[header + 7] & 0x7F;  // closed_gop and broken_link stay
+        std::ranges::copy(code, film.begin() + header + 4);
+        film[header + 7] |= flags;
+        WriteFile(folder_ / to, film);
+    };
+    timed("picture40.vob", {0x00, 0x08, 0x14, 0x00});
+    timed("dropped.vob", {0x80, 0x18, 0x00, 0x00});
     // Pictures whose header holds a value that its format does not define, patched from good ones: PNGs of
     // RGB and of a palette, and a bitmap of 24 bits a pixel.
     CopyOfMedia(folder_, "rgb.png", "-f lavfi -i color=s=64x48 -frames:v 1");
@@ -294,6 +311,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
+    // GIFs whose first image's LZW codes start at no size that a code of 12 bits at most grows from.
+    CopyOfMedia(folder_, "good.gif", "-f lavfi -i color=s=64x48 -frames:v 1");
+    const Bytes gif = ReadFile(folder_ / "good.gif");
+    constexpr std::array<std::uint8_t, 9> kImageAt00Of64x48 = {0x2C, 0, 0, 0, 0, 64, 0, 48, 0};
+    const auto image =
+        static_cast<std::size_t>(std::ranges::search(gif, kImageAt00Of64x48).begin() - gif.begin());
+    patched("good.gif", "lzw0.gif", image + 10, std::string("\0", 1));
+    patched("good.gif", "lzw12.gif", image + 10, "\x0C");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
@@ -609,6 +634,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
     const std::string kDamaged =
         "The picture is damaged or cut short, and cannot be decoded.: its header gives ";
+    const std::string kLzwSizes =
+        " (field LZW Minimum Code Size), where a GIF's is 1 to 11, as its codes have 12 bits at most\n";
     const std::string kNoSoundRate =
         "Only 48KHz or 44.1kHz sample rate is supported.: its header gives a rate of ";
     const std::string kSoundRates =
@@ -620,6 +647,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kReservedRate =
         "The video's frame rate is not supported: its sequence header gives the reserved code ";
     const std::string kFrameRates = " (field frame_rate_code), where a frame rate is coded 1 to 8\n";
+    const std::string kUnnamedPicture =
+        std::string(kTimecodeNotConverted) + ": its group of pictures header gives the time code ";
     const std::string kReservedChroma =
         "The MPEG data is damaged or incomplete: its sequence extension gives the reserved code 0 (field "
         "chroma_format), where chroma is coded 1 (4:2:0), 2 (4:2:2) or 3 (4:4:4)\n";
@@ -727,6 +756,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
         {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
+        {"picture40.vob", "/picture40.vob: " + kUnnamedPicture +
+                              "00:00:00:40 (field time_code_pictures), where the pictures of a second are "
+                              "numbered 0 to 29\n"},
+        {"dropped.vob",
+         "/dropped.vob: " + kUnnamedPicture +
+             "00:01:00:00 (field time_code_pictures), a number that drop-frame time code skips, "
+             "as it does pictures 0 and 1 of every minute but each tenth\n"},
         {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},
         {"chroma0.mpg", "/chroma0.mpg: " + kReservedChroma},
         {"depth5.png", "/depth5.png: " + kDamaged +
@@ -760,6 +796,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
         {"packed9.bmp", "/packed9.bmp: " + kDamaged +
                             "compression 9 (field biCompression), where a bitmap is compressed as 0 to 6\n"},
+        {"lzw0.gif", "/lzw0.gif: " + kDamaged + "an LZW minimum code size of 0" + kLzwSizes},
+        {"lzw12.gif", "/lzw12.gif: " + kDamaged + "an LZW minimum code size of 12" + kLzwSizes},
         {"wide.png", "/wide.png: " + kStillLimit +
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +

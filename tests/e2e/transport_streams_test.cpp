@@ -170,6 +170,13 @@ const Camera kCameras[] = {
      false,
      {"en"},
      {true}},
+    // A broadcaster's time code, which starts at an hour, in drop-frame, and does not move the sound.
+    {"HdMpeg2WhoseTimecodeStartsAtAnHour",
+     "hd-timecode.ts",
+     Made("1920x1080:r=30000/1001", "-c:v mpeg2video -b:v 15M -timecode '01:00:00;00'", {{"ac3", "eng"}}),
+     false,
+     {"en"},
+     {true}},
     {"HdMpeg2WithAc3AndMpegAudio",
      "hd-two.ts",
      Made("1920x1080:r=30000/1001", "-c:v mpeg2video -b:v 15M",
@@ -254,6 +261,13 @@ const Camera kFilms[] = {
     {"ProgramStreamMpeg2At480AndAc3Stereo",
      "svcd.mpg",
      Made("480x576:r=25", "-c:v mpeg2video -b:v 4M", {{"ac3 -ac:a:0 2", "eng"}}, "-f vob"),
+     false,
+     {"xx"},
+     {true}},
+    {"ProgramStreamWhoseTimecodeStartsAtTenHours",
+     "timecode.mpg",
+     Made("720x576:r=25", "-c:v mpeg2video -b:v 4M -timecode 10:00:00:00", {{"mp2 -ac:a:0 2", "eng"}},
+          "-f vob"),
      false,
      {"xx"},
      {true}},
@@ -440,6 +454,41 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
 INSTANTIATE_TEST_SUITE_P(, TransportStreams, testing::ValuesIn(kCameras), testing::PrintToStringParamName());
 INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kFilms),
                          testing::PrintToStringParamName());
+
+// A broadcast recorded through a weak signal, packets of its pictures lost or cut short, more than a row of
+// a picture's slices, which the engine's own reader of pictures refuses and the decoders read: its sound,
+// AC-3 or MPEG audio, one track or two, stays with the title, as it does beside pictures that are whole.
+TEST_F(CommandTest, ABroadcastThatLostPacketsOfItsPicturesKeepsItsSound) {
+    struct Damage {
+        const char* name;
+        std::vector<Track> tracks;
+        std::size_t kept;
+    };
+    // A row of a picture at 4 Mbit/s takes some 550 bytes.
+    constexpr std::size_t kPackets = 8;
+    const Damage damages[] = {
+        {"lost-ac3", {{"ac3", "eng"}}, 0},
+        {"cut-mp2", {{"mp2", "eng"}}, 100},
+        {"lost-two", {{"ac3", "eng"}, {"mp2", "fra"}}, 0},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const std::string name = std::string(damage.name) + ".ts";
+        const Bytes film = ReadFile(CachedMedia(name, Made("720x576:r=25", kDVDVideo, damage.tracks)));
+        WriteFile(folder_ / name, WithVideoPacketsCut(film, 1.0 / 3, kPackets, damage.kept));
+        const std::string project = std::string(damage.name) + ".zr";
+        const ShellResult added = RunDeduva(folder_, "add " + project + " " + name);
+        ASSERT_EQ(added.status, 0) << added.err;
+        const std::vector<std::string> lines = Lines(added.out);
+        ASSERT_EQ(lines.size(), 1 + damage.tracks.size()) << added.out;
+        EXPECT_TRUE(Transcoded(lines[0])) << added.out;
+        for (std::size_t track = 0; track < damage.tracks.size(); ++track)
+            EXPECT_THAT(lines[1 + track], HasSubstr(name + ": audio, ")) << added.out;
+        Succeed("build " + project + " -o " + damage.name);
+        EXPECT_THAT(Shell(std::string("lsdvd ") + damage.name + " 2>/dev/null"),
+                    HasSubstr("Audio streams: 0" + std::to_string(damage.tracks.size())));
+    }
+}
 
 // A recorder's clock that jumps an hour ahead for one picture, and back, or that jumps and stays jumped,
 // leaves the film as long as its pictures, whether they are encoded again or kept, and in a capture longer

@@ -263,4 +263,25 @@ Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds
     return transport_stream;
 }
 
+Bytes WithVideoPacketsCut(const Bytes& transport_stream, double share, std::size_t count, std::size_t kept) {
+    const auto pid = [&](std::size_t at) {
+        return (transport_stream[at + 1] & 0x1F) << 8 | transport_stream[at + 2];
+    };
+    const int video = pid(PesHeadersOf(transport_stream).video.at(0) / kTsPacket * kTsPacket);
+    std::vector<std::size_t> packets;
+    for (std::size_t at = 0; at + kTsPacket <= transport_stream.size(); at += kTsPacket)
+        if (pid(at) == video) packets.push_back(at);
+    const auto first = std::size_t(share * double(packets.size()));
+    Bytes damaged;
+    std::size_t from = 0;
+    for (std::size_t index = first; index < std::min(first + count, packets.size()); ++index) {
+        const std::size_t cut = packets[index];
+        damaged.insert(damaged.end(), transport_stream.begin() + std::ptrdiff_t(from),
+                       transport_stream.begin() + std::ptrdiff_t(cut + kept));
+        from = cut + kTsPacket;
+    }
+    damaged.insert(damaged.end(), transport_stream.begin() + std::ptrdiff_t(from), transport_stream.end());
+    return damaged;
+}
+
 }  // namespace test

@@ -40,6 +40,11 @@ enum class StampsMoved { Both, ShowingTime };
 Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false,
                             StampsMoved moved = StampsMoved::Both);
 
+/// The transport stream of 188-byte packets with `count` of the packets of its video in a row, from `share`
+/// of the way through them, each cut to its first `kept` bytes, or lost where `kept` is 0, as a weak signal
+/// leaves a recording.
+Bytes WithVideoPacketsCut(const Bytes& transport_stream, double share, std::size_t count, std::size_t kept);
+
 /// The bare MPEG-2 video of a progressive sequence with every picture flagged to repeat its first field, as
 /// a film is coded to be shown at half its rate: each frame is shown twice or, with `thrice`, three times.
 Bytes WithEveryPictureRepeated(Bytes video, bool thrice);

@@ -277,6 +277,11 @@ std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const Fil
                 RemoveStream(audio);
                 break;
             }
+            // Pictures that the engine's own reader refuses are read by the decoders into a session of
+            // the project's, and their sound keeps the session of the recording's files: both stand for it.
+            if (std::ranges::none_of(imported,
+                                     [&](const ImportedStreams& part) { return part.entry == audio.entry; }))
+                imported.push_back(audio);
         }
         const DVDSession session = BasicSessionFileMgr(video.entry, 0).GetSession();
         session.GetSessionFile().SetSourcePath(source.FullPath());

@@ -201,6 +201,22 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
     return facts;
 }
 
+// The first image of a GIF, whose descriptor is at `at`: its LZW codes grow from a bit more than its
+// minimum code size to 12 bits at most, so that no decoder reads a size of 0 or of 12 and more.
+std::optional<HeaderFieldFault> GifImageFault(HeaderReader& reader, std::int64_t at) {
+    constexpr std::uint32_t kImageSeparator = 0x2C, kLocalTable = 0x80;
+    constexpr std::int64_t kDescriptor = 10;
+    constexpr std::uint32_t kSmallestCodeSize = 1, kLargestCodeSize = 11;
+    const auto separator = reader.Little(at, 1), flags = reader.Little(at + 9, 1);
+    if (!separator || *separator != kImageSeparator || !flags) return std::nullopt;
+    const std::int64_t table = (*flags & kLocalTable) != 0 ? 3 * (std::int64_t(2) << (*flags & 7)) : 0;
+    const auto size = reader.Little(at + kDescriptor + table, 1);
+    if (!size || (*size >= kSmallestCodeSize && *size <= kLargestCodeSize)) return std::nullopt;
+    return Fault("an LZW minimum code size of " + std::to_string(*size), "LZW Minimum Code Size",
+                 "a GIF's is " + std::to_string(kSmallestCodeSize) + " to " +
+                     std::to_string(kLargestCodeSize) + ", as its codes have 12 bits at most");
+}
+
 // GIF: the logical screen, 8 bits a pixel; a graphic control extension before the first image may make an
 // index transparent.
 std::optional<StillFacts> GifFacts(HeaderReader& reader) {
@@ -225,6 +241,7 @@ std::optional<StillFacts> GifFacts(HeaderReader& reader) {
             at += *size;
         }
     }
+    facts.fault = GifImageFault(reader, at);
     return facts;
 }
 

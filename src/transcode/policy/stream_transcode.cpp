@@ -73,6 +73,18 @@ void TakeTimecodes(const DVDStream& source, double start, VidurerPreset& setting
     if (!timecodes.empty()) settings.timecodes = std::move(timecodes);
 }
 
+/// An elementary stream starts at its first time code, which the encoder continues from the source's. A
+/// source whose time code does not start at 0, as a broadcast's or a camera's, would put its result that
+/// far from the sound encoded beside it: the result starts where the span does, as from a source whose time
+/// code starts at 0.
+void PlaceFromZero(const DVDStream& source, const DVDStream& result) {
+    const Stream::SourceTimecodeArray runs = source.GetStreamInfo().GetSourceTimecodes();
+    if (runs.Size() == 0) return;
+    const Stream::SourceTimecodeEditor first = runs.Get(0);
+    const double origin = first.GetTCTime() - first.GetStreamOffset();
+    if (origin != 0) result.SetStartTime(result.StartTime() - origin);
+}
+
 /// A stream that the user marked for transcoding at a rate of its own is encoded at that rate.
 void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stream::MPVEPARAMEditor& params,
                     VidurerPreset& settings) {
@@ -170,6 +182,7 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     }
     if (added == 0) throw TranscodeExceptions::TranscodeException("The encoder made no stream");
     const DVDStream stream = result.GetStream(added);
+    if (source.IsMotionVideo()) PlaceFromZero(source, stream);
     RequireWhole(source, stream, start, end);
     job.result_stream_id = added;
     job.result_class_type = stream.ClassType();

@@ -111,7 +111,7 @@ ParsedTime ParseTyped(std::string_view typed, TimecodeMode mode) {
 double TCString2Seconds(std::string_view text, TimecodeMode mode) {
     const auto [status, seconds] = ParseTyped(text, mode);
     if (status != TimecodeStatus::Ok) {
-        QK_X::ThrowDVDErr(static_cast<std::int32_t>(status), "TCString2Seconds:Error performing conversion");
+        QK_X::ThrowDVDErr(static_cast<std::int32_t>(status), kTimecodeNotConverted);
     }
     return seconds;
 }

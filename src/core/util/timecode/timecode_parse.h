@@ -12,6 +12,9 @@ struct [[nodiscard]] ParsedTime {
     double seconds = 0.0;  ///< 0 after a failure.
 };
 
+/// What `TCString2Seconds` throws with the status of a text that is no time.
+inline constexpr std::string_view kTimecodeNotConverted = "TCString2Seconds:Error performing conversion";
+
 /// A time as a user typed it, with ":" or ";" in any timecode mode, snapped to a PAL frame in `TC_PAL` and to
 /// an NTSC frame in every other mode. A closing "*" adds half a frame. Throws when the text is no such time.
 double TCString2Seconds(std::string_view text, TimecodeMode mode);
