@@ -210,6 +210,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "damaged.zr: Invalid project file: line " + LineAt(today, today.find(palette)) +
              ", field PGC/Apgc/PGC_PLT/Bcp/Cb: the number 1e5 has an exponent without a point, which no "
              "project file holds"},
+        {"v12", Edited(today, palette, "", "Cb = +;"),
+         "damaged.zr: Invalid project file: line " + LineAt(today, today.find(palette)) +
+             ", field PGC/Apgc/PGC_PLT/Bcp/Cb: the number + has no digits, which no project file holds"},
         {"v12", Edited(today, overview, "", "overview = " + Nested(300)),
          "damaged.zr: Invalid project file: line " + LineAt(today, today.find(overview)) +
              ", field PGC/Apgc/overview/a/.../a/a: it nests more than 256 fields deep",
