@@ -307,6 +307,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     psd("wide.psd", 32768, 8);
     psd("tall.psd", 8, 32768);
+    // A PSD whose side is past what an int holds, with no rows, which was named as one of no pixels.
+    WriteFile(folder_ / "endless.psd", std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+                                           std::string("\0\x03\0\0\0\x08\xff\xff\xff\xff\0\x08\0\x03", 14) +
+                                           std::string(14, '\0'));
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
     // seconds, 100 besides the one at the start.
     Shell(
@@ -751,6 +755,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          ": its header declares 32768 x 8 pixels, where a side may have 32767 at most\n"},
         {"tall.psd", "/tall.psd: " + kStillLimit +
                          ": its header declares 8 x 32768 pixels, where a side may have 32767 at most\n"},
+        {"endless.psd",
+         "/endless.psd: " + kDamaged +
+             "4294967295 x 8 pixels (field width), where a side may have 2147483647 at most\n"},
         {many_chapters,
          "/small.mkv: Maximum number of chapter points reached: the title would have 101 chapters, where a "
          "DVD's "
