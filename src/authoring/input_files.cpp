@@ -33,7 +33,7 @@ using Stream::SystemStreamPartEditor;
 FileSpec Locate(const ZREditor& project, const FileRef& reference) {
     const FileSpec found =
         reference.Resolve(project.GetAuthoringScriptSpec(), FileRef::kUnattended | FileRef::kQuiet);
-    return found.Valid() ? found : FileSpec(reference.GetFullPathName());
+    return found.Valid() ? found : reference.LastSeen();
 }
 
 /// Whether the file may have been written since it was added: its date is not the one recorded.

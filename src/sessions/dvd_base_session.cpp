@@ -109,7 +109,7 @@ DVDBaseSession::DVDBaseSession(const SessionFileEditor& project_copy, const File
         if (project_copy.GetStreamFileArray().Empty()) InitializeNewSession(project_copy);
         Upgrade(project_copy);
     } else if (!reference.Exists(base, FileRef::kUnattended)) {
-        session_file_ = reference.GetFullPathName();
+        session_file_ = reference.LastSeen();
         Upgrade(project_copy);
     } else {
         session_file_ = reference.Resolve(FileRef::kUnattended);

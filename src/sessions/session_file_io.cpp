@@ -111,7 +111,7 @@ DamagedSessionFile::DamagedSessionFile(const QK_X& refusal, std::uint32_t versio
       of_another_file_(!media_name.empty()) {}
 
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
-    if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);
+    if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist, named.FullPath());
     const FileSpec file = PlaceToRead(named);
     AVTreeBasePtr root = ReadBinaryForm(file);
     if (!root) root = ReadTextForm(file);

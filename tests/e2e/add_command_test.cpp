@@ -321,6 +321,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("good.gif", "lzw12.gif", image + 10, "\x0C");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=32768x1024 -frames:v 1 wide.png");
     Shell("ffmpeg -loglevel error -f lavfi -i color=s=1024x40000 -frames:v 1 tall.png");
+    // A whole RGB PSD of raw rows, one side a pixel past what a pixmap holds.
+    const auto psd = [&](const std::string& name, std::uint32_t width, std::uint32_t height) {
+        std::string file = std::string("8BPS\0\x01", 6) + std::string(6, '\0') + std::string("\0\x03", 2);
+        for (const std::uint32_t side : {height, width})
+            for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(side >> shift);
+        file +=
+            std::string("\0\x08\0\x03", 4) + std::string(14, '\0') + std::string(width * height * 3, '\0');
+        WriteFile(folder_ / name, file);
+    };
+    psd("wide.psd", 32768, 8);
+    psd("tall.psd", 8, 32768);
+    // A PSD whose side is past what an int holds, with no rows, which was named as one of no pixels.
+    WriteFile(folder_ / "endless.psd", std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+                                           std::string("\0\x03\0\0\0\x08\xff\xff\xff\xff\0\x08\0\x03", 14) +
+                                           std::string(14, '\0'));
     // A film to be coded anew, whose groups of pictures start where its chapters do: a chapter every 0.015
     // seconds, 100 besides the one at the start.
     Shell(
@@ -802,6 +817,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          ": its header declares 32768 x 1024 pixels, where a side may have 32767 at most\n"},
         {"tall.png", "/tall.png: " + kStillLimit +
                          ": its header declares 1024 x 40000 pixels, where a side may have 32767 at most\n"},
+        {"wide.psd", "/wide.psd: " + kStillLimit +
+                         ": its header declares 32768 x 8 pixels, where a side may have 32767 at most\n"},
+        {"tall.psd", "/tall.psd: " + kStillLimit +
+                         ": its header declares 8 x 32768 pixels, where a side may have 32767 at most\n"},
+        {"endless.psd",
+         "/endless.psd: " + kDamaged +
+             "4294967295 x 8 pixels (field width), where a side may have 2147483647 at most\n"},
         {many_chapters,
          "/small.mkv: Maximum number of chapter points reached: the title would have 101 chapters, where a "
          "DVD's "

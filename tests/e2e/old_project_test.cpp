@@ -210,6 +210,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "damaged.zr: Invalid project file: line " + LineAt(today, today.find(palette)) +
              ", field PGC/Apgc/PGC_PLT/Bcp/Cb: the number 1e5 has an exponent without a point, which no "
              "project file holds"},
+        {"v12", Edited(today, palette, "", "Cb = +;"),
+         "damaged.zr: Invalid project file: line " + LineAt(today, today.find(palette)) +
+             ", field PGC/Apgc/PGC_PLT/Bcp/Cb: the number + has no digits, which no project file holds"},
         {"v12", Edited(today, overview, "", "overview = " + Nested(300)),
          "damaged.zr: Invalid project file: line " + LineAt(today, today.find(overview)) +
              ", field PGC/Apgc/overview/a/.../a/a: it nests more than 256 fields deep",
@@ -549,6 +552,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
          "buttonCount: A highlight has more than 36 buttons in all of its groups together. It has 19 in "
          "each of its 2 groups, where at most 18 belong"},
+        // A count of buttons beyond those that a group lists, where the build said that a part was missing.
+        {FieldAfter(with_menus, "HLIParams = ", "buttonCount", "7"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
+         "buttonCount: the highlight has 7 buttons in each of its groups, where its group 1 lists 1 (field "
+         "buttons1)"},
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},

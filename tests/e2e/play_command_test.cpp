@@ -9,6 +9,7 @@
 #include "model/project/navigation/command_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
+#include "support/files.h"
 #include "support/media.h"
 #include "support/menu_cells.h"
 #include "support/vob_checker.h"
@@ -119,6 +120,19 @@ TEST_F(PlayCommandTest, AMissingFileOfTheProjectIsNamedAsTheBuildNamesAMedium) {
             EXPECT_EQ(built.err, "deduva: " + (folder_ / c.file) + ": File not found\n");
         }
     }
+    // A project moved elsewhere without its session's file, whose reference to it holds no whole path to
+    // where it was seen, names it where the reference's own path leads.
+    const std::string session = "Sources/Transcodes/still_png/still_png.ses";
+    Shell("rm -rf ./* && cp -r " + Quoted(kept_ / "project") + "/. .");
+    std::string text = Succeed("dump film.zr");
+    const std::string full_path = "FullPathName = \"" + (folder_ / session) + "\";";
+    ASSERT_NE(text.find(full_path), std::string::npos);
+    const TempDir elsewhere;
+    WriteFile(elsewhere / "film.zr",
+              text.replace(text.find(full_path), full_path.size(), "FullPathName = \"\";"));
+    const std::string missing = "deduva: " + (elsewhere / session) + ": File not found";
+    ExpectFailure("play " + Quoted(elsewhere / "film.zr"), missing);
+    ExpectFailure("build " + Quoted(elsewhere / "film.zr") + " -o film.iso", missing);
 }
 
 // The picture of every menu is needed, not only of the one that play starts in: the chapter page too.

@@ -36,6 +36,12 @@ private:
 
     AVTreeBasePtr ParseValue(StringRef name, Token token, int depth) {
         if (token.kind == Token::Kind::Literal) {
+            if (depth > 0 && !token.runs_on.empty()) {
+                const Token next = scanner_.Next();
+                const std::string letters = next.kind == Token::Kind::Identifier ? next.text : "";
+                Fail("bad token", "the number " + token.runs_on + letters +
+                                      " runs on into letters, which no project file holds");
+            }
             return std::make_unique<AVTreeLeaf>(std::move(name), std::move(token.value), token.format);
         }
         if (token.kind == Token::Kind::Malformed) Fail("bad token", token.text);

@@ -26,6 +26,14 @@ Token Malformed(std::string fault = "its text holds a malformed escape") {
     return {.kind = Token::Kind::Malformed, .text = std::move(fault)};
 }
 
+std::string Signed(char first, const std::string& text) {
+    return first == '-' || first == '+' ? first + text : text;
+}
+
+Token NoDigits(char first, const std::string& text = {}) {
+    return Malformed("the number " + Signed(first, text) + " has no digits, which no project file holds");
+}
+
 // Digits beyond 64 bits fall off the top.
 std::uint64_t Wrapped(std::string_view digits, unsigned base) {
     std::uint64_t value = 0;
@@ -122,7 +130,8 @@ Token TextScanner::ScanWord(char first) {
     return {.kind = Token::Kind::Identifier, .text = std::move(word)};
 }
 
-// Integers are unsigned, so a minus sign makes a double just as a point does.
+// Integers are unsigned, so a minus sign makes a double just as a point does. A sign or a point alone is no
+// number: "+" is no 0.
 Token TextScanner::ScanDecimal(char first) {
     std::string text;
     if (ascii::IsDigit(first)) text += first;
@@ -140,14 +149,33 @@ Token TextScanner::ScanDecimal(char first) {
             return Malformed("the number " + text +
                              " has an exponent without a point, which no project file holds");
         }
-        return TakeIf('U') && TakeIf('L') && TakeIf('L') ? Literal(Wrapped(text, 10))
-                                                         : Literal(Saturated(text));
+        if (text.empty()) return NoDigits(first);
+        std::string suffix;
+        for (const char c : {'U', 'L', 'L'}) {
+            if (!TakeIf(c)) break;
+            suffix += c;
+        }
+        if (suffix.size() == 3) return RunOn(Literal(Wrapped(text, 10)), text + suffix);
+        return RunOn(Literal(Saturated(text)), text + suffix, !suffix.empty());
     }
+    if (text.find_first_of("0123456789") == text.npos) return NoDigits(first, text);
     if (TakeIf('e') || TakeIf('E')) {
         text += !TakeIf('+') && TakeIf('-') ? "e-" : "e";
         TakeRun(text, ascii::IsDigit);
+        if (!ascii::IsDigit(text.back())) {
+            return Malformed("the number " + Signed(first, text) +
+                             " has an exponent of no digits, which no "
+                             "project file holds");
+        }
     }
-    return Literal(first == '-' ? -Magnitude(text) : Magnitude(text));
+    return RunOn(Literal(first == '-' ? -Magnitude(text) : Magnitude(text)), Signed(first, text));
+}
+
+// The letters that follow a number at once are left to the next token: the reader refuses them where the
+// number is a field's, so that "0x10" is not read as 0 and a field named x10.
+Token TextScanner::RunOn(Token number, std::string text, bool runs_on) {
+    if (runs_on || ascii::IsWordCharacter(Peek().value_or('\0'))) number.runs_on = std::move(text);
+    return number;
 }
 
 // The number of digits, not their value, says whether the integer has 32 or 64 bits.

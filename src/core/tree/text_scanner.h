@@ -16,6 +16,7 @@ public:
         std::string text;         ///< Of a symbol or an identifier; what is wrong with a malformed one.
         AVTreeNode::Value value;  ///< Of a literal.
         AVTreeNode::Format format = AVTreeNode::Format::Plain;
+        std::string runs_on;  ///< Of a number that letters follow at once: its text.
 
         bool Is(char symbol) const { return kind == Kind::Symbol && text.front() == symbol; }
     };
@@ -39,6 +40,7 @@ private:
 
     Token ScanWord(char first);
     Token ScanDecimal(char first);
+    Token RunOn(Token number, std::string text, bool runs_on = false);
     Token ScanBits(int bits_per_digit, bool (*is_digit)(char), AVTreeNode::Format format);
     Token ScanString();
     Token ScanHexString();

@@ -1,5 +1,6 @@
 #include "decoders/still/quicktime_stills.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "decoders/still/pict_reader.h"
 #include "decoders/still/still_files.h"
+#include "pixmap/packed_dib.h"
 #include "pixmap/stretch.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/media/media_input.h"
@@ -121,6 +123,9 @@ int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinPIPixmap>& p
     }
     if (decoded == MediaStatus::OutOfMemory) QK_X::ThrowOSErr(ENOMEM, kNoRoom);
     if (decoded != MediaStatus::Ok) return StatusCode(decoded, declared_width, declared_height);
+    // Within the pixels that a still may have, a picture may still be wider or taller than a pixmap can be.
+    if (std::max(pixels.width, pixels.height) > PackedDibUtils::kLargestExtent)
+        StillFiles::ThrowTooLarge(declared_width, declared_height);
     try {
         const WinPIPixmap natural(kInBitmap, pixels.width, pixels.height, 32, pixels.bgra);
         auto result = std::make_unique<WinPIPixmap>(kInBitmap, width, height, depth);

@@ -298,6 +298,14 @@ std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
     StillFacts facts{StillFormat::Psd, std::int32_t(*width), std::int32_t(*height)};
     facts.fault = PsdFault(*channels, *bits, *mode);
     if (facts.fault) return facts;
+    // A side past what an int holds is named as the header gives it, not as a size of no pixels.
+    constexpr std::uint32_t kWidest = std::numeric_limits<std::int32_t>::max();
+    if (*width > kWidest || *height > kWidest) {
+        facts.fault = Fault(std::to_string(*width) + " x " + std::to_string(*height) + " pixels",
+                            *width > kWidest ? "width" : "height",
+                            "a side may have " + std::to_string(kWidest) + " at most");
+        return facts;
+    }
     // Both fields hold 16 bits, whose product an int need not hold.
     std::int64_t depth = 0;
     switch (*mode) {

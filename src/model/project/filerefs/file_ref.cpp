@@ -145,6 +145,14 @@ void FileRef::SetFullPathName(const std::string& path) const {
 
 void FileRef::SetFullPathName(const FileSpec& file) const { SetFullPathName(PathOf(file)); }
 
+FileSpec FileRef::LastSeen() const {
+    const std::string last_seen = GetFullPathName();
+    if (!last_seen.empty() && !IsRelativePath(last_seen)) return FileSpec(last_seen);
+    const std::string path = GetPath();
+    const FileSpec base = GetBase();
+    return FileSpec(IsRelativePath(path) && base.Valid() ? AddPathComponent(base.FullPath(), path) : path);
+}
+
 std::string FileRef::GetStoredPath() const {
     switch (GetVersion()) {
         case eVersion::MacPath: {

@@ -68,6 +68,9 @@ public:
     void SetPath(const FileSpec& file) const;
     std::string GetFullPathName() const;
     void SetFullPathName(const std::string& path) const;
+    /// Where the file was last seen, to name one that is not found. A reference that holds no whole path,
+    /// its full path emptied or damaged, names where its own path leads from the base.
+    FileSpec LastSeen() const;
     void SetFullPathName(const FileSpec& file) const;
 
     // These three read the path that counts for the node's version.

@@ -122,10 +122,21 @@ void CheckButtons(const AVTree& highlight) {
     const double groups = NumberIn(highlight.Lookup(kButtonGroupsField)).value_or(1);
     if (!buttons || !IsWhole(groups, 1, Stream::HLIEditor::kMaxGroups)) return;
     const double most = static_cast<double>(static_cast<std::uint32_t>(kButtonsInTable / groups));
-    if (*buttons <= most) return;
-    Refuse(WhereIn(highlight, kButtonCountField) + ": " + msg::kTooManyButtons.text + " It has " +
-           NumberText(*buttons) + " in each of its " + NumberText(groups) + " groups, where at most " +
-           NumberText(most) + " belong");
+    if (*buttons > most) {
+        Refuse(WhereIn(highlight, kButtonCountField) + ": " + msg::kTooManyButtons.text + " It has " +
+               NumberText(*buttons) + " in each of its " + NumberText(groups) + " groups, where at most " +
+               NumberText(most) + " belong");
+    }
+    // Each group lists the buttons that the count says it has, as the table is made of them.
+    for (int group = 1; group <= static_cast<int>(groups); ++group) {
+        const std::string listed_field = "buttons" + std::to_string(group);
+        const AVTreeArray* const listed = ArrayOf(highlight.Lookup(listed_field));
+        const double held = listed ? static_cast<double>(listed->Size()) : 0;
+        if (*buttons <= held) continue;
+        Refuse(WhereIn(highlight, kButtonCountField) + ": the highlight has " + NumberText(*buttons) +
+               " buttons in each of its groups, where its group " + std::to_string(group) + " lists " +
+               NumberText(held) + " (field " + listed_field + ")");
+    }
 }
 
 /// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
