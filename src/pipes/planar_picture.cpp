@@ -43,19 +43,24 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::vecto
 PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,
                              std::int32_t y)
     : width_(width), height_(height) {
+    bytes_ = std::make_shared<std::vector<std::uint8_t>>();
+    Place(width, height, placed, x, y, *bytes_);
+}
+
+void PlanarPicture::Place(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,
+                          std::int32_t y, std::vector<std::uint8_t>& bytes) {
     if (!IsEvenSize(width, height))
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
     if (!IsEvenSize(placed.width, placed.height) || x < 0 || y < 0 || x % 2 != 0 || y % 2 != 0 ||
         placed.width > width - x || placed.height > height - y)
         QK_X::ThrowQKErr(QK_X::kAssertionCode,
                          "A planar picture does not lie within the one it is placed on");
-    bytes_ = std::make_shared<std::vector<std::uint8_t>>();
-    std::vector<std::uint8_t>& bytes = *bytes_;
+    bytes.clear();
     bytes.reserve(Bytes(width, height));
     for (int plane = 0; plane < kPlanes; ++plane) {
         const int divisor = plane == 0 ? 1 : 2;
         const std::uint8_t black = plane == 0 ? kBlackLuma : kNoColour;
-        const auto columns = static_cast<std::size_t>(PlaneWidth(plane));
+        const auto columns = static_cast<std::size_t>(width / divisor);
         const auto left = static_cast<std::size_t>(x / divisor);
         const auto placed_columns = static_cast<std::size_t>(placed.width / divisor);
         const std::int32_t first = y / divisor, end = first + placed.height / divisor;
@@ -66,7 +71,7 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, const Rows
             bytes.insert(bytes.end(), from, from + placed_columns);
             bytes.insert(bytes.end(), columns - left - placed_columns, black);
         }
-        bytes.insert(bytes.end(), columns * static_cast<std::size_t>(PlaneHeight(plane) - end), black);
+        bytes.insert(bytes.end(), columns * static_cast<std::size_t>(height / divisor - end), black);
     }
 }
 

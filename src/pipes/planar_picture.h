@@ -40,6 +40,10 @@ public:
 
     /// The bytes of a picture of this size.
     static std::size_t Bytes(std::int32_t width, std::int32_t height);
+    /// The I420 bytes of a black picture of `width` × `height` with `placed` on it, as the placing
+    /// constructor makes them, in place of what `bytes` held: each byte is written once.
+    static void Place(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,
+                      std::int32_t y, std::vector<std::uint8_t>& bytes);
 
     std::int32_t GetWidth() const { return width_; }
     std::int32_t GetHeight() const { return height_; }

@@ -168,11 +168,25 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
     }
 }
 
-// A planar picture that the reader copies, here to crop its rows, comes on the frame that it is asked for,
-// at its place and black around; where the place is not the picture's size, the picture keeps its own.
+// A planar picture that the reader copies, to crop its rows or as the decoder gives it at the output's
+// size, comes on the frame that it is asked for, at its place and black around; where the place is not the
+// picture's size, the picture keeps its own.
 TEST_F(DSFrameReader, PlacesTheCopiedPlanarPicturesOnTheFrame) {
-    for (const std::int32_t placed_height : {232, 220}) {
-        SCOPED_TRACE(placed_height);
+    struct Case {
+        const char* name;
+        std::int32_t output_height;
+        PiSize frame;
+        PiRect placement;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"cropped", 232, PiSize(320, 240), PiRect(PiPoint{0, 4}, PiSize(320, 232)), true},
+        {"cropped, another place", 232, PiSize(320, 240), PiRect(PiPoint{0, 4}, PiSize(320, 220)), false},
+        {"as decoded, in a pillarbox", 240, PiSize(352, 240), PiRect(PiPoint{16, 0}, PiSize(320, 240)), true},
+        {"as decoded, in a letterbox", 240, PiSize(320, 256), PiRect(PiPoint{0, 8}, PiSize(320, 240)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DSGrabberFrameReaderFilterSync reader(5, 500'000);
         reader.SetSource(FileSpec(Source()));
         reader.AskForPlanarPictures();
@@ -180,26 +194,35 @@ TEST_F(DSFrameReader, PlacesTheCopiedPlanarPicturesOnTheFrame) {
         ASSERT_TRUE(reader.GivesPlanarPictures());
         reader.SetCaptureFrameRate(25);
         reader.SetEditEnd(0.2);
-        reader.SetOutputSize(320, 232);
-        reader.PlacePlanarPictures(PiSize(320, 240), PiRect(PiPoint{0, 4}, PiSize(320, placed_height)));
+        reader.SetOutputSize(320, c.output_height);
+        reader.PlacePlanarPictures(c.frame, c.placement);
         reader.GetOutput().SetConnection(&frames_);
         reader.Prepare();
         while (reader.Process({}, 100) > 0) {
         }
         reader.Finish();
         ASSERT_FALSE(frames_.empty());
-        const bool placed = placed_height == 232;
+        const std::int32_t left = c.placed ? c.placement.x : 0, top = c.placed ? c.placement.y : 0;
         for (const auto& frame : frames_) {
             const PlanarPicture& picture = *frame->GetPlanar();
-            ASSERT_EQ(picture.GetWidth(), 320);
-            ASSERT_EQ(picture.GetHeight(), placed ? 240 : 232);
+            ASSERT_EQ(picture.GetWidth(), c.placed ? c.frame.width : 320);
+            ASSERT_EQ(picture.GetHeight(), c.placed ? c.frame.height : c.output_height);
             // The red box of the picture's top left, and grey below it, from the place's first row.
-            const std::int32_t top = placed ? 4 : 0;
-            EXPECT_GT(picture.Row(2, top / 2 + 5)[5], 200);
-            EXPECT_NEAR(picture.Row(2, top / 2 + 100)[5], PlanarPicture::kNoColour, 4);
-            if (placed) {
-                for (const std::int32_t row : {0, 3, 236, 239})
+            EXPECT_GT(picture.Row(2, top / 2 + 5)[left / 2 + 5], 200);
+            EXPECT_NEAR(picture.Row(2, top / 2 + 100)[left / 2 + 5], PlanarPicture::kNoColour, 4);
+            EXPECT_NEAR(picture.Row(0, top + 100)[left + 100], 126, 6);
+            if (!c.placed) continue;
+            // The bands' edge rows and columns.
+            const std::int32_t bottom = top + c.placement.height;
+            for (const std::int32_t row : {0, top - 1, bottom, c.frame.height - 1}) {
+                if (row >= 0 && row < c.frame.height && (row < top || row >= bottom)) {
                     EXPECT_EQ(picture.Row(0, row)[100], PlanarPicture::kBlackLuma) << row;
+                }
+            }
+            if (left > 0) {
+                EXPECT_EQ(picture.Row(0, 100)[left - 1], PlanarPicture::kBlackLuma);
+                EXPECT_EQ(picture.Row(1, 50)[left / 2 - 1], PlanarPicture::kNoColour);
+                EXPECT_EQ(picture.Row(0, 100)[left + 320], PlanarPicture::kBlackLuma);
             }
         }
         frames_.clear();

@@ -82,6 +82,7 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     // taken as they are.
     decoded_at_output_size_ =
         !Crops() && buffer_.width == GetOutputWidth() && buffer_.height == GetOutputHeight();
+    places_on_arrival_ = PlacesOnArrival();
     frames_delivered_ = 0;
     current_time_ = edit_start_;
     last_frame_time_ = edit_end_ - 1 / capture_rate_;

@@ -124,6 +124,7 @@ private:
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
         Rows rows = Rows::Whole;
+        bool placed = false;  ///< `bytes` are already a picture of the planar frame's size.
     };
 
     /// A picture that the streaming thread has given, and the frame nearest its time.
@@ -132,6 +133,7 @@ private:
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;
         Rows rows = Rows::Whole;
+        bool placed = false;
     };
 
     void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
@@ -140,7 +142,7 @@ private:
     void FollowClockJumps(double time);
     /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
     bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                      std::int32_t length, Rows rows);
+                      std::int32_t length, Rows rows, bool placed = false);
     /// One field of a grabbed buffer as a whole picture in `field`: its own rows, and between them the other
     /// field's, each byte held between those of the field's rows above and below. With a block to spare
     /// behind the last row, as the scaler wants.
@@ -156,20 +158,28 @@ private:
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
     /// them in the order of their frames, until `stop` is asked.
     void ScalePictures(std::stop_token stop);
+    /// The picture of a pending buffer, as its rows ask, at the output size or on the planar frame. Its
+    /// bytes may be taken over.
+    void MakePicture(PendingPicture& next, Scaling& scaling, TimedPicture& made) const;
     /// The picture of a grabbed buffer, at the output size. The buffer holds a block of the scaler's beyond
     /// its end.
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
                                            Scaling& scaling) const;
-    /// The same for a planar buffer.
-    /// The planar picture of a whole buffer at the output's size that no one else refers to, which takes its
-    /// bytes over.
-    std::unique_ptr<PlanarPicture> AdoptedPlanarPicture(PendingPicture pending) const;
+    /// Whether whole planar pictures are placed on the frame as they come: where nothing is scaled, and the
+    /// field that frames before the first picture show, drawn on the frame, is the one drawn on the picture.
+    bool PlacesOnArrival() const;
+    /// The planar picture of `size` of a whole buffer that no one else refers to, which takes its bytes
+    /// over.
+    std::unique_ptr<PlanarPicture> AdoptedPlanarPicture(PendingPicture pending, const PiSize& size) const;
+    /// The picture of a buffer that was placed on the planar frame as it came.
+    std::unique_ptr<PlanarPicture> PlacedBufferPicture(PendingPicture pending, Scaling& scaling) const;
+    /// The same as `PictureOf` for a planar buffer.
     std::unique_ptr<PlanarPicture> PlanarPictureOf(const std::uint8_t* bytes, std::int32_t length,
                                                    Scaling& scaling) const;
     /// A planar picture of `rows`, on the frame that pictures of their size are placed on, if any.
     std::unique_ptr<PlanarPicture> PlacedPlanarPicture(const PlanarPicture::Rows& rows) const;
-    /// `FieldOf` for a planar buffer.
-    void PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+    /// `FieldOf` for a planar buffer of `size`.
+    void PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, const PiSize& size, bool top,
                        std::vector<std::uint8_t>& field) const;
 
     /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
@@ -218,6 +228,9 @@ private:
         PiRect placement;
     };
     std::optional<PlanarFrame> planar_frame_;
+    /// Whole planar pictures at the placement's size are placed on the frame as they are copied from the
+    /// grabbed buffer, which the graph reuses, so that no later stage copies them to place them.
+    bool places_on_arrival_ = false;
 
     // A timeline's graph is its render engine's, which keeps the timeline.
     std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;

@@ -119,13 +119,37 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std
 }
 
 std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::AdoptedPlanarPicture(
-    PendingPicture pending) const {
+    PendingPicture pending, const PiSize& size) const {
     if (pending.length < 0 ||
-        static_cast<std::size_t>(pending.length) < PlanarPicture::Bytes(buffer_.width, buffer_.height))
+        static_cast<std::size_t>(pending.length) < PlanarPicture::Bytes(size.width, size.height))
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
     // No other frame or picture refers to the bytes any more.
     std::vector<std::uint8_t>& bytes = *std::const_pointer_cast<std::vector<std::uint8_t>>(pending.bytes);
-    return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::move(bytes));
+    return std::make_unique<PlanarPicture>(size.width, size.height, std::move(bytes));
+}
+
+bool DSGrabberFrameReaderFilterSync::PlacesOnArrival() const {
+    if (!buffer_.planar || !decoded_at_output_size_ || !planar_frame_ || separates_fields_) return false;
+    const PlanarFrame& frame = *planar_frame_;
+    if (frame.placement.width != buffer_.width || frame.placement.height != buffer_.height) return false;
+    // A field's row at the picture's top or bottom edge is drawn from the picture's own rows; on the frame
+    // the band's would take their place.
+    return field_order_ == FieldOrder::Progressive ||
+           (frame.placement.y == 0 && frame.placement.height == frame.size.height);
+}
+
+std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlacedBufferPicture(PendingPicture pending,
+                                                                                   Scaling& scaling) const {
+    const PiSize size = planar_frame_->size;
+    if (pending.rows == Rows::Whole && pending.bytes.use_count() == 1)
+        return AdoptedPlanarPicture(std::move(pending), size);
+    const std::uint8_t* bytes = pending.bytes->data();
+    if (pending.rows != Rows::Whole) {
+        PlanarFieldOf(bytes, pending.length, size, pending.rows == Rows::TopField, scaling.field);
+        bytes = scaling.field.data();
+    }
+    return std::make_unique<PlanarPicture>(size.width, size.height,
+                                           std::span(bytes, PlanarPicture::Bytes(size.width, size.height)));
 }
 
 std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(const std::uint8_t* bytes,
@@ -219,6 +243,23 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
         if (RunStopToken().stop_requested()) return;
     }
     FollowClockJumps(time);
+    if (places_on_arrival_ && bytes &&
+        static_cast<std::size_t>(std::max(length, 0)) >=
+            PlanarPicture::Bytes(buffer_.width, buffer_.height)) {
+        const PlanarFrame& frame = *planar_frame_;
+        const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
+        const std::ptrdiff_t step = buffer_.width;
+        auto placed = std::make_shared<std::vector<std::uint8_t>>();
+        PlanarPicture::Place(frame.size.width, frame.size.height,
+                             {.width = buffer_.width,
+                              .height = buffer_.height,
+                              .top = {bytes, bytes + luma, bytes + luma + luma / 4},
+                              .step = {step, step / 2, step / 2}},
+                             frame.placement.x, frame.placement.y, *placed);
+        const auto placed_length = static_cast<std::int32_t>(placed->size());
+        PlacePicture(time, std::move(placed), placed_length, Rows::Whole, true);
+        return;
+    }
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
     // With a block to spare behind the last row, which the scaler may read past.
     // Copied, not cleared and then copied: only the spare block is zeroed.
@@ -251,7 +292,7 @@ void DSGrabberFrameReaderFilterSync::FollowClockJumps(double time) {
 
 bool DSGrabberFrameReaderFilterSync::PlacePicture(double time,
                                                   std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                                  std::int32_t length, Rows rows) {
+                                                  std::int32_t length, Rows rows, bool placed) {
     // Source time maps to frame time once, from the edit start that the sound is cut at too.
     const double position = (time - sample_time_base_) * capture_rate_;
     auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
@@ -265,7 +306,7 @@ bool DSGrabberFrameReaderFilterSync::PlacePicture(double time,
         position + 0.5 + kHalfwayTolerance + kNearlyHalfway >= double(first_free + 1))
         target = first_free + 1;
     if (held_ && !AddHeldPicture(lock, target, true)) return false;
-    held_ = HeldPicture{target, std::move(bytes), length, rows};
+    held_ = HeldPicture{target, std::move(bytes), length, rows, placed};
     return true;
 }
 
@@ -297,22 +338,23 @@ void DSGrabberFrameReaderFilterSync::FieldOf(const std::uint8_t* bytes, std::int
     }
 }
 
-void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length,
+                                                   const PiSize& size, bool top,
                                                    std::vector<std::uint8_t>& field) const {
     field.resize(static_cast<std::size_t>(length) + kScalerBlock);
-    if (static_cast<std::size_t>(length) < PlanarPicture::Bytes(buffer_.width, buffer_.height)) {
+    if (static_cast<std::size_t>(length) < PlanarPicture::Bytes(size.width, size.height)) {
         std::copy_n(bytes, length, field.begin());
         return;
     }
     // A colour row of interlaced 4:2:0 lies in the field of its own parity, as a luma row does.
-    const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
+    const std::size_t luma = std::size_t(size.width) * std::size_t(size.height);
     const std::size_t starts[] = {0, luma, luma + luma / 4};
     const std::int32_t parity = top ? 0 : 1;
     // Every byte up to the next row that is built is the buffer's own: copied once.
     std::size_t copied = 0;
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-        const std::int32_t width = plane == 0 ? buffer_.width : buffer_.width / 2;
-        const std::int32_t height = plane == 0 ? buffer_.height : buffer_.height / 2;
+        const std::int32_t width = plane == 0 ? size.width : size.width / 2;
+        const std::int32_t height = plane == 0 ? size.height : size.height / 2;
         const auto row = [&](std::int32_t line) {
             return std::size_t(width) * std::size_t(line) + starts[plane];
         };
@@ -349,13 +391,40 @@ bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>
             last->frame + last->frames == frames_added_) {
             ++last->frames;
         } else {
-            pending_.push_back({frames_added_, 1, held_->bytes, held_->length, rows});
+            pending_.push_back({frames_added_, 1, held_->bytes, held_->length, rows, held_->placed});
             pending_added_.notify_one();
         }
         ++frames_added_;
         changed_.notify_all();
     }
     return true;
+}
+
+void DSGrabberFrameReaderFilterSync::MakePicture(PendingPicture& next, Scaling& scaling,
+                                                 TimedPicture& made) const {
+    if (next.placed) {
+        made.planar = PlacedBufferPicture(std::move(next), scaling);
+        return;
+    }
+    const std::uint8_t* bytes = next.bytes->data();
+    if (next.rows != Rows::Whole) {
+        const bool top = next.rows == Rows::TopField;
+        if (buffer_.planar) {
+            PlanarFieldOf(bytes, next.length, PiSize(buffer_.width, buffer_.height), top, scaling.field);
+        } else {
+            FieldOf(bytes, next.length, top, scaling.field);
+        }
+        bytes = scaling.field.data();
+    }
+    if (buffer_.planar && next.rows == Rows::Whole && decoded_at_output_size_ &&
+        next.bytes.use_count() == 1) {
+        // The picture of one frame only, as the frame has it: its bytes become the frame's.
+        made.planar = AdoptedPlanarPicture(std::move(next), PiSize(buffer_.width, buffer_.height));
+    } else if (buffer_.planar) {
+        made.planar = PlanarPictureOf(bytes, next.length, scaling);
+    } else {
+        made.picture = PictureOf(bytes, next.length, scaling);
+    }
 }
 
 void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
@@ -371,25 +440,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
         TimedPicture made{.time = FrameTime(next.frame)};
         bool failed = false;
         try {
-            const std::uint8_t* bytes = next.bytes->data();
-            if (next.rows != Rows::Whole) {
-                const bool top = next.rows == Rows::TopField;
-                if (buffer_.planar) {
-                    PlanarFieldOf(bytes, next.length, top, scaling.field);
-                } else {
-                    FieldOf(bytes, next.length, top, scaling.field);
-                }
-                bytes = scaling.field.data();
-            }
-            if (buffer_.planar && next.rows == Rows::Whole && decoded_at_output_size_ &&
-                next.bytes.use_count() == 1) {
-                // The picture of one frame only, as the frame has it: its bytes become the frame's.
-                made.planar = AdoptedPlanarPicture(std::move(next));
-            } else if (buffer_.planar) {
-                made.planar = PlanarPictureOf(bytes, next.length, scaling);
-            } else {
-                made.picture = PictureOf(bytes, next.length, scaling);
-            }
+            MakePicture(next, scaling, made);
         } catch (const std::exception&) {
             failed = true;
         }
