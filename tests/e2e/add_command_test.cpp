@@ -461,6 +461,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     // each.
     WriteFile(folder_ / "huge.webp",
               std::string("RIFF\x69\x02\0\0WEBPVP8L\x5D\x02\0\0\x2F\xFF\xFF\xFF\x0F", 25) + rows);
+    // A lossy WebP of 64 x 48 whose extended header gives a canvas 32768 pixels wide: the decoders would
+    // take the bitstream's picture alone.
+    const Bytes lossy = ReadFile(CachedMedia("lossy.webp", "-f lavfi -i testsrc2=size=64x48 -frames:v 1"));
+    std::string canvas = "RIFF" + std::string(4, '\0') + "WEBPVP8X" + std::string("\x0a\0\0\0\0\0\0\0", 8) +
+                         std::string("\xff\x7f\0\x2f\0\0", 6) +
+                         std::string(reinterpret_cast<const char*>(lossy.data()) + 12, lossy.size() - 12);
+    for (int i = 0; i < 4; ++i) canvas[4 + i] = static_cast<char>((canvas.size() - 8) >> (8 * i) & 0xFF);
+    WriteFile(folder_ / "canvas.webp", canvas);
     // A picture named as a PICT, whose bytes after the header that a PICT begins with are frames of sound.
     CopyOfMedia(folder_, "tone.mp2", "-f lavfi -i sine=r=48000:d=1 -c:a mp2");
     Shell("(head -c 512 /dev/zero; cat tone.mp2) > sound.pct");
@@ -891,6 +899,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          ": its header declares 70000 x 1 pixels, where a side may have 32767 at most\n"},
         {"huge.pct", "/huge.pct: " + kTooLarge},
         {"huge.webp", "/huge.webp: " + kTooLarge},
+        {"canvas.webp",
+         "/canvas.webp: The picture is damaged or cut short, and cannot be decoded.: its \"VP8X\" chunk "
+         "gives a canvas of 32768 x 48 pixels (field Canvas Width "
+         "Minus One), where its \"VP8\" chunk holds a picture of 64 x 48\n"},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
         {"fragments.mp4",
