@@ -395,6 +395,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("tone.aiff", "channels9.aiff", 20, std::string("\0\x09", 2));
     patched("tone.aiff", "rate_nan.aiff", 28, std::string("\x7f\xff\xc0\0", 4));
     patched("tone.aiff", "offset_past.aiff", 46, std::string("\0\x0f\x42\x40", 4));
+    // AIFFs whose common chunk counts 2 sample frames of the 48000 that its sound chunk holds, and that end a
+    // sample frame into their sound; an AIFF-C of a coding that no decoder reads.
+    patched("tone.aiff", "frames2.aiff", 22, std::string("\0\0\0\x02", 4));
+    WriteFile(folder_ / "ends58.aiff", Slice(ReadFile(folder_ / "tone.aiff"), 0, 58));
+    CopyOfMedia(folder_, "sowt.aiff", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 2 -c:a pcm_s16le");
+    patched("sowt.aiff", "coding.aiff", 50, "XYZW");
     // TIFFs whose directory gives 9 samples a pixel, samples of 12 bits in colour, and of 3 bits in grey,
     // patched where the entry of the tag holds its value, or points to the values of its three samples.
     CopyOfMedia(folder_, "grey.tif", "-f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt gray");
@@ -455,6 +461,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     // each.
     WriteFile(folder_ / "huge.webp",
               std::string("RIFF\x69\x02\0\0WEBPVP8L\x5D\x02\0\0\x2F\xFF\xFF\xFF\x0F", 25) + rows);
+    // A lossy WebP of 64 x 48 whose extended header gives a canvas 32768 pixels wide: the decoders would
+    // take the bitstream's picture alone.
+    const Bytes lossy = ReadFile(CachedMedia("lossy.webp", "-f lavfi -i testsrc2=size=64x48 -frames:v 1"));
+    std::string canvas = "RIFF" + std::string(4, '\0') + "WEBPVP8X" + std::string("\x0a\0\0\0\0\0\0\0", 8) +
+                         std::string("\xff\x7f\0\x2f\0\0", 6) +
+                         std::string(reinterpret_cast<const char*>(lossy.data()) + 12, lossy.size() - 12);
+    for (int i = 0; i < 4; ++i) canvas[4 + i] = static_cast<char>((canvas.size() - 8) >> (8 * i) & 0xFF);
+    WriteFile(folder_ / "canvas.webp", canvas);
     // A picture named as a PICT, whose bytes after the header that a PICT begins with are frames of sound.
     CopyOfMedia(folder_, "tone.mp2", "-f lavfi -i sine=r=48000:d=1 -c:a mp2");
     Shell("(head -c 512 /dev/zero; cat tone.mp2) > sound.pct");
@@ -767,6 +781,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "(field "
          "offset), where the chunk holds 192000 after its offset and block size, and a sample frame of its "
          "sound takes 4\n"},
+        {"ntsc.mpg frames2.aiff",
+         "/frames2.aiff: " + kAiffCommon +
+             "2 sample frames (field numSampleFrames), where its SSND chunk holds 48000 and a count of half "
+             "of them at least belongs\n"},
+        {"ntsc.mpg ends58.aiff",
+         "/ends58.aiff: The AIFF file is cut short: its COMM chunk gives 48000 sample frames (field "
+         "numSampleFrames), where the file ends after 1 of them\n"},
+        {"ntsc.mpg coding.aiff",
+         "/coding.aiff: The AIFF-C file's sound is in a coding that is not read: its COMM chunk gives the "
+         "compression type \"XYZW\" (field compressionType), where the types read are NONE, twos, sowt, "
+         "raw, in24, in32, fl32, fl64, alaw, ulaw, ima4, MAC3, MAC6, GSM, Qclp, QDMC, QDM2, G722, adp4 and "
+         "sdx2\n"},
         {"ntsc.mpg float.wav", "/float.wav: " + kWavFormat + "3" + kPlainPCM},
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
@@ -873,6 +899,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          ": its header declares 70000 x 1 pixels, where a side may have 32767 at most\n"},
         {"huge.pct", "/huge.pct: " + kTooLarge},
         {"huge.webp", "/huge.webp: " + kTooLarge},
+        {"canvas.webp",
+         "/canvas.webp: The picture is damaged or cut short, and cannot be decoded.: its \"VP8X\" chunk "
+         "gives a canvas of 32768 x 48 pixels (field Canvas Width "
+         "Minus One), where its \"VP8\" chunk holds a picture of 64 x 48\n"},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
         {"fragments.mp4",

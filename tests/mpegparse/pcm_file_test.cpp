@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/errors/refused_by_every_reader.h"
@@ -146,6 +148,18 @@ TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
                            const char* frames = "00000001") {
         return std::string("434F4D4D 00000012 ") + channels + " " + frames + " " + size + " " + rate;
     };
+    const char* const kRate = "400EBB80000000000000";
+    // Of AIFF-C: the common chunk with its compression type, and a name of no letters.
+    const auto coded = [&](const std::string& type, const char* frames = "00000001") {
+        std::string type_hex;
+        for (const char c : type) {
+            type_hex += "0123456789ABCDEF"[c >> 4 & 0xF];
+            type_hex += "0123456789ABCDEF"[c & 0xF];
+        }
+        return "434F4D4D 00000018 0002 " + std::string(frames) + " 0010 " + kRate + " " + type_hex + " 0000";
+    };
+    std::string eight_frames = " 53534E44 00000028 00000000 00000000";
+    for (int i = 0; i < 8; ++i) eight_frames += " 00010002";
     const std::string stereo = common("0002", "0010");
     const std::string sound = " 53534E44 0000000C 00000000 00000000 00010002";
     const std::string form = "464F524D 00000032 41494646 ";
@@ -192,8 +206,30 @@ TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
          "the file ends after 54 bytes: its \"SSND\" chunk at byte 38 gives a size of 12 bytes (field "
          "ckSize), "
          "where the file holds 8 of them"},
+        // Counts of sample frames far past the sound that the chunk or the file holds, and far short of it.
+        {form + common("0002", "0010", kRate, "00001000") + sound,
+         kDamaged + "4096 sample frames (field numSampleFrames), where its SSND chunk holds 1"},
+        {"464F524D 00004032 41494646 " + common("0002", "0010", kRate, "00001000") +
+             " 53534E44 00004008 00000000 00000000 00010002",
+         kDamaged + "4096 sample frames (field numSampleFrames), where the file ends after 1 of them"},
+        {"464F524D 0000004E 41494646 " + common("0002", "0010", kRate, "00000003") + eight_frames,
+         kDamaged +
+             "3 sample frames (field numSampleFrames), where its SSND chunk holds 8 and a count of half of "
+             "them at least belongs"},
         // AIFF-C, which the decoders read, whatever its sample size gives, where they would make sound of it.
         {compressed + common("0002", "0000") + sound, ""},
+        {"464F524D 00000038 41494643 " + coded("sowt", "00001000") + sound,
+         kDamaged + "4096 sample frames (field numSampleFrames), where its SSND chunk holds 1"},
+        {"464F524D 00000038 41494643 " + coded("SOWT") + sound, ""},
+        {"464F524D 00000038 41494643 " + coded("ima4", "00001000") + sound, ""},
+        {"464F524D 00000038 41494643 " + coded("XYZW") + sound,
+         kDamaged + "the compression type \"XYZW\" (field compressionType), where the types read are NONE, "
+                    "twos, sowt, raw, in24, in32, fl32, fl64, alaw, ulaw, ima4, MAC3, MAC6, GSM, Qclp, QDMC, "
+                    "QDM2, G722, adp4 and sdx2"},
+        {"464F524D 00000038 41494643 " + coded(std::string("\0\0\0\x01", 4)) + sound,
+         kDamaged + "the compression type 0x00000001 (field compressionType), where the types read are NONE, "
+                    "twos, sowt, raw, in24, in32, fl32, fl64, alaw, ulaw, ima4, MAC3, MAC6, GSM, Qclp, QDMC, "
+                    "QDM2, G722, adp4 and sdx2"},
         {compressed + common("0002", "0010", "00000000000000000000") + sound,
          kDamaged + "a rate of 0 Hz (field sampleRate), where sound is converted from 1 to 384000 Hz"},
         {compressed + stereo + " 53534E44 0000000C 00000010 00000000 00010002",
@@ -217,6 +253,22 @@ TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
     for (const std::string& taken :
          {common("0002", "0001"), common("0002", "0010", "400EBB80000000000000", "00000000")})
         EXPECT_NO_THROW(ReadAIFFHeader(*StreamOf(FromHex(form + taken + sound)))) << taken;
+    // A count a few frames past the sound, or a little short of it; and what writers into a pipe leave: no
+    // sizes and no count, or placeholders of nearly 2 GiB. Each is taken with the sound that the file holds.
+    const std::pair<std::string, std::int64_t> counted[] = {
+        {form + common("0002", "0010", kRate, "00000002") + sound, 4},
+        {"464F524D 0000004E 41494646 " + common("0002", "0010", kRate, "00000005") + eight_frames, 20},
+        {"464F524D 00000000 41494646 " + common("0002", "0010", kRate, "00000000") +
+             " 53534E44 00000000 00000000 00000000 00010002 00030004",
+         8},
+        {"464F524D 7F000032 41494646 " + common("0002", "0010", kRate, "1FC00000") +
+             " 53534E44 7F000008 00000000 00000000 00010002",
+         4},
+    };
+    for (const auto& [hex, data_size] : counted) {
+        SCOPED_TRACE(hex);
+        EXPECT_EQ(ReadAIFFHeader(*StreamOf(FromHex(hex))).data_size, data_size);
+    }
 }
 
 }  // namespace

@@ -15,5 +15,8 @@ inline constexpr auto kWavDamaged = DVDMessage(audio_status::kMalformedWav, "The
 inline constexpr auto kWavCutShort =
     DVDMessage(audio_status::kWavSizeBeyondFile, "The WAV file is cut short");
 inline constexpr auto kAiffDamaged = DVDMessage(mpeg_status::kBadData, "The AIFF file is damaged");
+inline constexpr auto kAiffCutShort = DVDMessage(mpeg_status::kBadData, "The AIFF file is cut short");
+inline constexpr auto kAiffCoding =
+    DVDMessage(mpeg_status::kBadData, "The AIFF-C file's sound is in a coding that is not read");
 
 }  // namespace msg

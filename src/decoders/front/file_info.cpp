@@ -10,6 +10,7 @@
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/refused_by_every_reader.h"
 #include "core/errors/refused_header_field.h"
 #include "core/util/timecode/timecode_mode.h"
 #include "core/util/timecode/timecode_util.h"
@@ -214,6 +215,12 @@ void ThrowIfTooLargeWebP(const std::string& path) {
     const std::optional<PiSize> size = WebPCanvas::SizeOf(std::span(head).first(read.value));
     if (size && !platform::media::FitsStillBudget(size->width, size->height))
         StillFiles::ThrowTooLarge(size->width, size->height);
+    const auto read_at = [&](std::int64_t position, std::span<std::uint8_t> bytes) {
+        const platform::Result<std::size_t> got = opened.value->ReadAt(position, bytes);
+        return got.error == 0 && got.value == bytes.size();
+    };
+    if (const auto fault = WebPCanvas::CanvasFault(std::span(head).first(read.value), read_at))
+        throw RefusedByEveryReader(QK_X(msg::kDamagedPicture), *fault);
 }
 
 /// Whether the file is a picture, whatever it is called: one of a format that the still decoder knows by its

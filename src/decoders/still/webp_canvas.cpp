@@ -1,6 +1,8 @@
 #include "decoders/still/webp_canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace WebPCanvas {
@@ -31,29 +33,71 @@ std::string_view TextAt(std::span<const std::uint8_t> head, std::size_t at) {
     return {reinterpret_cast<const char*>(head.data() + at), 4};
 }
 
+// The size that a bitstream chunk declares, `chunk` holding its first bytes from its id on.
+std::optional<PiSize> BitstreamSizeOf(std::span<const std::uint8_t> chunk) {
+    constexpr std::size_t kData = kDataAt - kChunkAt;
+    const std::string_view id = TextAt(chunk, 0);
+    if (id == "VP8 ") {
+        if (!std::equal(std::begin(kKeyFrameStart), std::end(kKeyFrameStart), chunk.begin() + kData + 3))
+            return std::nullopt;
+        constexpr std::size_t kWidth = kLossyWidthAt - kChunkAt;
+        return PiSize{static_cast<std::int32_t>(LittleEndian(chunk, kWidth, 2) & kFourteenBits),
+                      static_cast<std::int32_t>(LittleEndian(chunk, kWidth + 2, 2) & kFourteenBits)};
+    }
+    if (id == "VP8L") {
+        if (chunk[kData] != kLosslessSignature) return std::nullopt;
+        const std::uint32_t bits = LittleEndian(chunk, kData + 1, 4);
+        return PiSize{static_cast<std::int32_t>((bits & kFourteenBits) + 1),
+                      static_cast<std::int32_t>((bits >> 14 & kFourteenBits) + 1)};
+    }
+    return std::nullopt;
+}
+
+// The extended header's flags: the file is an animation of frames in "ANMF" chunks.
+constexpr std::uint8_t kAnimationFlag = 0x02;
+constexpr std::size_t kChunkHeader = 8;
+// Chunks before the picture's bitstream, such as a colour profile and alpha: a file of more is taken as it
+// is.
+constexpr int kChunksToLookAt = 64;
+
 }  // namespace
 
 std::optional<PiSize> SizeOf(std::span<const std::uint8_t> head) {
     if (head.size() < kHeadBytes || TextAt(head, 0) != "RIFF" || TextAt(head, kFormAt) != "WEBP")
         return std::nullopt;
     const std::string_view chunk = TextAt(head, kChunkAt);
-    if (chunk == "VP8 ") {
-        if (!std::equal(std::begin(kKeyFrameStart), std::end(kKeyFrameStart), head.begin() + kDataAt + 3))
-            return std::nullopt;
-        const auto width = static_cast<std::int32_t>(LittleEndian(head, kLossyWidthAt, 2) & kFourteenBits);
-        const auto height =
-            static_cast<std::int32_t>(LittleEndian(head, kLossyWidthAt + 2, 2) & kFourteenBits);
-        return PiSize{width, height};
-    }
-    if (chunk == "VP8L") {
-        if (head[kDataAt] != kLosslessSignature) return std::nullopt;
-        const std::uint32_t bits = LittleEndian(head, kDataAt + 1, 4);
-        return PiSize{static_cast<std::int32_t>((bits & kFourteenBits) + 1),
-                      static_cast<std::int32_t>((bits >> 14 & kFourteenBits) + 1)};
-    }
+    if (chunk == "VP8 " || chunk == "VP8L") return BitstreamSizeOf(head.subspan(kChunkAt));
     if (chunk == "VP8X") {
         return PiSize{static_cast<std::int32_t>(LittleEndian(head, kCanvasAt, 3) + 1),
                       static_cast<std::int32_t>(LittleEndian(head, kCanvasAt + 3, 3) + 1)};
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::media::HeaderFieldFault> CanvasFault(std::span<const std::uint8_t> head,
+                                                             const ReadAt& read) {
+    const std::optional<PiSize> canvas = SizeOf(head);
+    if (!canvas || TextAt(head, kChunkAt) != "VP8X" || (head[kDataAt] & kAnimationFlag) != 0)
+        return std::nullopt;
+    std::array<std::uint8_t, kHeadBytes - kChunkAt> chunk{};
+    std::int64_t at = kChunkAt;
+    for (int i = 0; i < kChunksToLookAt && read(at, std::span(chunk).first(kChunkHeader)); ++i) {
+        const std::string_view id = TextAt(chunk, 0);
+        if (id == "VP8 " || id == "VP8L") {
+            if (!read(at, chunk)) return std::nullopt;
+            const std::optional<PiSize> picture = BitstreamSizeOf(chunk);
+            if (!picture || *picture == *canvas) return std::nullopt;
+            const bool width = picture->width != canvas->width;
+            return platform::media::HeaderFieldFault{
+                "its \"VP8X\" chunk gives a canvas of " + std::to_string(canvas->width) + " x " +
+                    std::to_string(canvas->height) + " pixels",
+                width ? "Canvas Width Minus One" : "Canvas Height Minus One",
+                ", where its \"" + std::string(id.substr(0, id.find_last_not_of(' ') + 1)) +
+                    "\" chunk holds a picture of " + std::to_string(picture->width) + " x " +
+                    std::to_string(picture->height)};
+        }
+        const std::uint32_t size = LittleEndian(chunk, 4, 4);
+        at += static_cast<std::int64_t>(kChunkHeader) + size + size % 2;
     }
     return std::nullopt;
 }

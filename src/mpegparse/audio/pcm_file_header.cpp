@@ -29,6 +29,10 @@ constexpr std::int64_t kFirstChunk = kChunkHeaderSize + kIdSize;
 // What a writer that cannot seek back, such as one into a pipe, leaves in a RIFF or data size: the chunk
 // goes on to the end of the file.
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+// What other writers into a pipe leave in an AIFF's sizes: none at all, or a placeholder of nearly 2 GiB in
+// the form's and the sound chunk's, with a count of sample frames to match.
+constexpr std::uint32_t kUnknownAIFFSize = 0;
+constexpr std::uint32_t kPlaceholderAIFFSize = 0x7F000000;
 
 struct Chunk {
     std::uint32_t id = 0;
@@ -94,10 +98,16 @@ std::string BeyondTheFile(ChunkReader& reader, const Chunk& chunk) {
            std::to_string(std::max<std::int64_t>(reader.FileSize() - chunk.body, 0)) + " of them";
 }
 
+/// The four characters of an id.
+std::string IdText(std::uint32_t id) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>(id >> shift & 0xFF);
+    return text;
+}
+
 /// A chunk's name in a message: its id where that is printable, and where it begins.
 std::string ChunkNamed(const Chunk& chunk) {
-    std::string id;
-    for (int shift = 24; shift >= 0; shift -= 8) id += static_cast<char>(chunk.id >> shift & 0xFF);
+    const std::string id = IdText(chunk.id);
     const std::string at = " chunk at byte " + std::to_string(chunk.body - kChunkHeaderSize);
     return std::ranges::all_of(id, ascii::IsPrintable) ? '"' + id + '"' + at : at.substr(1);
 }
@@ -237,20 +247,109 @@ void CheckAIFFCommon(const PCMFileFormat& format, bool compressed) {
     }
 }
 
-/// With the data size that the count of sample frames implies.
-std::optional<PCMFileFormat> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk, bool compressed) {
+/// An AIFF-C coding that the decoders read, by its compression type. Types are matched whatever the case of
+/// their letters, as the decoders match them.
+struct AIFFCoding {
+    const char* type;
+    /// The bytes of a sample of a coding that stores its samples whole; 0 where they are the sample size's,
+    /// and nothing for a coding of packets, whose sample frames have no size of their own.
+    std::optional<std::int64_t> sample_bytes;
+};
+
+constexpr AIFFCoding kAIFFCodings[] = {
+    {"NONE", 0},
+    {"twos", 0},
+    {"sowt", 0},
+    {"raw ", 1},
+    {"in24", 3},
+    {"in32", 4},
+    {"fl32", 4},
+    {"fl64", 8},
+    {"alaw", 1},
+    {"ulaw", 1},
+    {"ima4", std::nullopt},
+    {"MAC3", std::nullopt},
+    {"MAC6", std::nullopt},
+    {"GSM ", std::nullopt},
+    {"Qclp", std::nullopt},
+    {"QDMC", std::nullopt},
+    {"QDM2", std::nullopt},
+    {"G722", std::nullopt},
+    {"adp4", std::nullopt},
+    {"sdx2", std::nullopt},
+};
+
+std::string UpperCase(std::string text) {
+    std::ranges::transform(text, text.begin(), ascii::ToUpper);
+    return text;
+}
+
+/// The AIFF-C coding of a compression type, or nothing where the decoders read none of that type.
+const AIFFCoding* CodingOf(std::uint32_t type) {
+    const std::string upper = UpperCase(IdText(type));
+    const auto found = std::ranges::find_if(
+        kAIFFCodings, [&](const AIFFCoding& coding) { return UpperCase(coding.type) == upper; });
+    return found == std::end(kAIFFCodings) ? nullptr : found;
+}
+
+/// Refuses an AIFF-C compression type that no decoder reads, naming those that are read.
+void CheckAIFFCompression(std::uint32_t type) {
+    if (CodingOf(type)) return;
+    const std::string id = IdText(type);
+    std::array<char, 16> hex{};
+    std::snprintf(hex.data(), hex.size(), "0x%08X", static_cast<unsigned>(type));
+    const std::string named = std::ranges::all_of(id, ascii::IsPrintable) ? '"' + id + '"' : hex.data();
+    std::string read;
+    for (const AIFFCoding& coding : kAIFFCodings) {
+        const std::string_view name(coding.type);
+        read += (read.empty()                            ? ""
+                 : &coding == std::end(kAIFFCodings) - 1 ? " and "
+                                                         : ", ") +
+                std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+    }
+    throw RefusedByEveryReader(QK_X(msg::kAiffCoding),
+                               {"its COMM chunk gives the compression type " + named, "compressionType",
+                                ", where the types read are " + read});
+}
+
+/// What the common chunk gives, with the data size that its count of sample frames implies.
+struct AIFFCommon {
+    PCMFileFormat format;
+    std::uint32_t sample_frames = 0;
+    /// Of AIFF-C, where its common chunk gives its compression type.
+    const AIFFCoding* coding = nullptr;
+
+    /// The bytes of a sample frame; nothing where the sound is coded in packets or its coding is not given.
+    std::optional<std::int64_t> FrameBytes(bool compressed) const {
+        const auto whole = static_cast<std::int64_t>(format.BytesPerSample());
+        if (!compressed) return whole * format.channels;
+        if (!coding || !coding->sample_bytes) return std::nullopt;
+        return (*coding->sample_bytes == 0 ? whole : *coding->sample_bytes) * format.channels;
+    }
+};
+
+std::optional<AIFFCommon> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk, bool compressed) {
     enum Field { kChannels = 0, kSampleFrames = 2, kSampleSize = 6, kSampleRate = 8, kEnd = 18 };
+    constexpr std::int64_t kCompressionEnd = kEnd + kIdSize;
 
     const auto body = reader.StartOf<kEnd>(chunk);
     if (!body) return std::nullopt;
-    PCMFileFormat format;
+    AIFFCommon common;
+    PCMFileFormat& format = common.format;
     format.channels = LoadBigEndian<std::uint16_t>(body->data() + kChannels);
     format.bits_per_sample = LoadBigEndian<std::uint16_t>(body->data() + kSampleSize);
     format.sample_rate = LoadExtended(body->data() + kSampleRate);
     CheckAIFFCommon(format, compressed);
-    format.data_size = format.BytesPerSample() * format.channels *
-                       LoadBigEndian<std::uint32_t>(body->data() + kSampleFrames);
-    return format;
+    if (compressed) {
+        if (const auto type = reader.StartOf<kCompressionEnd>(chunk)) {
+            const std::uint32_t id = LoadBigEndian<std::uint32_t>(type->data() + kEnd);
+            CheckAIFFCompression(id);
+            common.coding = CodingOf(id);
+        }
+    }
+    common.sample_frames = LoadBigEndian<std::uint32_t>(body->data() + kSampleFrames);
+    format.data_size = format.BytesPerSample() * format.channels * common.sample_frames;
+    return common;
 }
 
 /// A sound chunk, whose samples begin at a stated offset after its offset and block size fields.
@@ -292,6 +391,39 @@ Chunk SamplesOf(ChunkReader& reader, const AIFFSound& sound, const PCMFileFormat
         {"its SSND chunk gives an offset of " + std::to_string(sound.offset) + " bytes", "offset",
          ", where the chunk holds " + std::to_string(held) + " after its offset and block size" +
              (takes.empty() ? "" : "," + takes)});
+}
+
+/// Refuses a count of sample frames that names far fewer than the sound chunk holds, or more than it holds
+/// beyond a few: the disc would get a blip of the sound, or the decoders would pad it out with silence. A
+/// count of no frames, as a writer into a pipe leaves, is read as the sound chunk's by the decoders.
+void CheckSampleFrames(ChunkReader& reader, const AIFFCommon& common, const AIFFSound& sound,
+                       const Chunk& samples, bool compressed) {
+    const auto frame = common.FrameBytes(compressed);
+    if (!frame || *frame == 0 || common.sample_frames == 0) return;
+    // A count a little past the sound, as of a last frame cut in two, loses nothing that is heard: up to a
+    // hundredth of a second is taken as far as the sound goes.
+    constexpr double kStrayCountSeconds = 0.01;
+    const std::int64_t held = samples.size / *frame;
+    const auto stray =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(common.format.sample_rate * kStrayCountSeconds));
+    const std::int64_t count = common.sample_frames;
+    const std::string gives =
+        "its COMM chunk gives " + std::to_string(count) + (count == 1 ? " sample frame" : " sample frames");
+    // Of a writer into a pipe, the sound goes on to the end of the file.
+    const bool cut = sound.chunk.End() > reader.FileSize();
+    if (count > held + stray && !(cut && sound.chunk.size >= kPlaceholderAIFFSize)) {
+        throw RefusedByEveryReader(QK_X(cut ? msg::kAiffCutShort : msg::kAiffDamaged),
+                                   {gives, "numSampleFrames",
+                                    cut ? ", where the file ends after " + std::to_string(held) + " of them"
+                                        : ", where its SSND chunk holds " + std::to_string(held)});
+    }
+    // A count that names less than half of the sound is no writer's slip.
+    if (count < held - held / 2) {
+        throw RefusedByEveryReader(QK_X(msg::kAiffDamaged),
+                                   {gives, "numSampleFrames",
+                                    ", where its SSND chunk holds " + std::to_string(held) +
+                                        " and a count of half of them at least belongs"});
+    }
 }
 
 }  // namespace
@@ -347,9 +479,11 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
 
 PCMFileFormat ReadAIFFHeader(rt_stream& file) {
     ChunkReader reader(file, std::endian::big);
-    const auto form = reader.ChunkAt(0);
+    auto form = reader.ChunkAt(0);
     if (!form || form->id != FourCC("FORM"))
         QK_X::ThrowDVDErr(mpeg_status::kBadData, "No FORM ID in AIFF file");
+    const bool unknown_size = form->size == kUnknownAIFFSize;
+    if (unknown_size) form->size = reader.FileSize() - form->body;
     constexpr auto kNoAIFF = DVDMessage(mpeg_status::kBadData, "No AIFF ID in AIFF file");
     // The decoders read AIFF-C, whose chunks are checked here all the same for what they would make no sound
     // of.
@@ -359,7 +493,7 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
     constexpr auto kNoCommon = DVDMessage(mpeg_status::kBadData, "No COMM chunk in AIFF file");
     constexpr auto kNoSound = DVDMessage(mpeg_status::kBadData, "No SSND chunk in AIFF file");
 
-    std::optional<PCMFileFormat> format;
+    std::optional<AIFFCommon> common;
     std::optional<AIFFSound> sound;
     std::optional<Chunk> last;
     bool has_common = false;
@@ -368,30 +502,38 @@ PCMFileFormat ReadAIFFHeader(rt_stream& file) {
     for (; chunk; last = chunk, chunk = reader.ChunkAt(chunk->Next())) {
         has_common |= chunk->id == FourCC("COMM");
         has_sound |= chunk->id == FourCC("SSND");
+        // The sound chunk of a form of no size goes on to the end of the file where it gives none either.
+        if (unknown_size && chunk->id == FourCC("SSND") && chunk->size == kUnknownAIFFSize)
+            chunk->size = form->End() - chunk->body;
         if (chunk->End() > form->End()) break;
-        if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk, compressed);
+        if (chunk->id == FourCC("COMM")) common = ReadAIFFCommon(reader, *chunk, compressed);
         if (chunk->id == FourCC("SSND")) sound = ReadAIFFSound(reader, *chunk);
     }
-    if (compressed && (!format || !sound)) QK_X::ThrowDVDErr(kNoAIFF);
+    if (compressed && (!common || !sound)) QK_X::ThrowDVDErr(kNoAIFF);
     // Where the form goes on past the end of the file, a chunk that it needs is cut short or missing, and no
     // reader takes the file.
-    if ((!format || !sound) && form->End() > reader.FileSize()) {
-        const bool common_missing = !format && !has_common;
+    if ((!common || !sound) && form->End() > reader.FileSize()) {
+        const bool common_missing = !common && !has_common;
         const bool sound_missing = !sound && !has_sound;
         const char* const missing = common_missing && sound_missing ? "COMM and SSND chunks"
                                     : common_missing                ? "COMM chunk"
                                     : sound_missing                 ? "SSND chunk"
                                                                     : "";
-        RefuseEndBefore(reader, format ? kNoSound : kNoCommon, chunk ? chunk : last, missing);
+        RefuseEndBefore(reader, common ? kNoSound : kNoCommon, chunk ? chunk : last, missing);
     }
-    if (!format) QK_X::ThrowDVDErr(kNoCommon);
+    if (!common) QK_X::ThrowDVDErr(kNoCommon);
     if (!sound) QK_X::ThrowDVDErr(kNoSound);
 
-    const Chunk samples = SamplesOf(reader, *sound, *format, *form, kNoSound, compressed);
+    const Chunk samples = SamplesOf(reader, *sound, common->format, *form, kNoSound, compressed);
+    CheckSampleFrames(reader, *common, *sound, samples, compressed);
     if (compressed) QK_X::ThrowDVDErr(kNoAIFF);
-    format->data_start = samples.body;
-    format->data_size = std::min(format->data_size, samples.size);
-    return *format;
+    PCMFileFormat format = common->format;
+    format.data_start = samples.body;
+    // A writer into a pipe counts no frames: its sound is the whole frames that the file holds.
+    const auto frame = static_cast<std::int64_t>(format.BytesPerSample() * format.channels);
+    if (unknown_size && common->sample_frames == 0) format.data_size = samples.size - samples.size % frame;
+    format.data_size = std::min(format.data_size, samples.size);
+    return format;
 }
 
 PCMFileFormat ReadAIFFHeader(const std::string& path) {

@@ -1,5 +1,8 @@
 #include "decoders/still/webp_canvas.h"
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -12,17 +15,66 @@ std::optional<PiSize> SizeOfFile(const std::string& path) {
     return WebPCanvas::SizeOf(std::span(bytes).first(std::min(bytes.size(), WebPCanvas::kHeadBytes)));
 }
 
+// Each form of the file, of a picture of 333 x 111.
+constexpr std::pair<const char*, const char*> kForms[] = {
+    {"webp_lossy.webp", "-c:v libwebp"},
+    {"webp_lossless.webp", "-c:v libwebp -lossless 1"},
+    // Alpha needs the extended header.
+    {"webp_alpha.webp", "-c:v libwebp -pix_fmt yuva420p"},
+};
+
+std::string FormOf(const char* name, const char* codec) {
+    return test::CachedMedia(name, std::string("-f lavfi -i testsrc=size=333x111 -frames:v 1 ") + codec);
+}
+
 TEST(WebPCanvasTest, ReadsTheSizeOfEachFormOfTheFile) {
-    const std::pair<const char*, const char*> forms[] = {
-        {"webp_lossy.webp", "-c:v libwebp"},
-        {"webp_lossless.webp", "-c:v libwebp -lossless 1"},
-        // Alpha needs the extended header.
-        {"webp_alpha.webp", "-c:v libwebp -pix_fmt yuva420p"},
+    for (const auto& [name, codec] : kForms)
+        EXPECT_EQ(SizeOfFile(FormOf(name, codec)), PiSize(333, 111)) << name;
+}
+
+std::optional<platform::media::HeaderFieldFault> CanvasFaultOf(const test::Bytes& bytes) {
+    const auto read = [&](std::int64_t at, std::span<std::uint8_t> out) {
+        if (at < 0 || static_cast<std::size_t>(at) + out.size() > bytes.size()) return false;
+        std::copy_n(bytes.begin() + at, out.size(), out.begin());
+        return true;
     };
-    for (const auto& [name, codec] : forms) {
-        const std::string path =
-            test::CachedMedia(name, std::string("-f lavfi -i testsrc=size=333x111 -frames:v 1 ") + codec);
-        EXPECT_EQ(SizeOfFile(path), PiSize(333, 111)) << name;
+    return WebPCanvas::CanvasFault(std::span(bytes).first(std::min(bytes.size(), WebPCanvas::kHeadBytes)),
+                                   read);
+}
+
+// The file with an extended header of the given flags and canvas before its chunks, or its own extended
+// header given that canvas.
+test::Bytes WithCanvas(test::Bytes file, std::uint8_t flags, std::uint32_t width, std::uint32_t height) {
+    constexpr std::size_t kChunks = 12;
+    const test::Bytes extended = test::FromHex("56503858 0a000000 00000000 000000 000000");
+    if (std::string_view(reinterpret_cast<const char*>(file.data()) + kChunks, 4) != "VP8X")
+        file.insert(file.begin() + kChunks, extended.begin(), extended.end());
+    file[kChunks + 8] = flags;
+    for (int i = 0; i < 3; ++i) {
+        file[kChunks + 12 + i] = static_cast<std::uint8_t>((width - 1) >> (8 * i));
+        file[kChunks + 15 + i] = static_cast<std::uint8_t>((height - 1) >> (8 * i));
+    }
+    return file;
+}
+
+TEST(WebPCanvasTest, RefusesAnExtendedHeaderWhoseCanvasIsNotItsPictures) {
+    for (const auto& [name, codec] : kForms) {
+        SCOPED_TRACE(name);
+        const test::Bytes file = test::ReadFile(FormOf(name, codec));
+        const std::string bitstream = std::string(name) == "webp_lossless.webp" ? "VP8L" : "VP8";
+        const auto fault = CanvasFaultOf(WithCanvas(file, 0, 32768, 111));
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->Text(),
+                  "its \"VP8X\" chunk gives a canvas of 32768 x 111 pixels (field Canvas Width "
+                  "Minus One), where its \"" +
+                      bitstream + "\" chunk holds a picture of 333 x 111");
+        EXPECT_EQ(
+            CanvasFaultOf(WithCanvas(file, 0, 333, 112)).value_or(platform::media::HeaderFieldFault{}).field,
+            "Canvas Height Minus One");
+        // The picture's own canvas, and an animation's, whose frames lie anywhere within it.
+        EXPECT_FALSE(CanvasFaultOf(WithCanvas(file, 0, 333, 111)));
+        EXPECT_FALSE(CanvasFaultOf(WithCanvas(file, 0x02, 32768, 111)));
+        EXPECT_FALSE(CanvasFaultOf(file));
     }
 }
 
