@@ -56,11 +56,31 @@ QK_X Saying(std::int32_t code, const std::string& detail) {
 
 [[noreturn]] void ThrowSaying(std::int32_t code, const std::string& detail) { throw Saying(code, detail); }
 
-/// A reserved code in the sequence header gives the pictures no rate or no chroma, which no reader should
-/// guess: every reader refuses it alike.
+/// A forbidden or reserved code of a picture's shape, which the decoders take for a shape unknown and
+/// the disc would show at 4:3 whatever the pictures are: MPEG-2 codes a display's shape 1 to 4, MPEG-1 a
+/// pixel's 1 to 14.
+void ThrowIfNoShape(const SequenceHeaderInfo& sequence) {
+    constexpr std::uint32_t kLastMpeg2Shape = 4;
+    constexpr std::uint32_t kLastMpeg1PixelShape = 14;
+    const std::uint32_t code = sequence.aspect_ratio_information;
+    if (code != 0 && code <= (sequence.is_mpeg2 ? kLastMpeg2Shape : kLastMpeg1PixelShape)) return;
+    throw RefusedByEveryReader(
+        QK_X(ErrorFamily::DVD, mpeg_status::kBadData),
+        {"its sequence header gives the " + std::string(code == 0 ? "forbidden" : "reserved") + " code " +
+             std::to_string(code),
+         "aspect_ratio_information",
+         sequence.is_mpeg2
+             ? ", where the shape of MPEG-2 pictures is coded 1 (square pixels), 2 (4:3), 3 (16:9) "
+               "or 4 (2.21:1)"
+             : ", where the shape of an MPEG-1 picture's pixels is coded 1 to 14"});
+}
+
+/// A reserved code in the sequence header gives the pictures no rate, shape or chroma, which no reader
+/// should guess: every reader refuses it alike.
 void ThrowIfReserved(const SequenceHeaderInfo& sequence) {
     constexpr std::uint32_t kLastFrameRateCode = 8;
     constexpr std::uint8_t kReservedChroma = 0;
+    ThrowIfNoShape(sequence);
     const std::uint32_t rate = sequence.frame_rate_code;
     if (rate == 0 || rate > kLastFrameRateCode) {
         throw RefusedByEveryReader(

@@ -246,9 +246,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav unknown.wav && printf '\\000\\000' | dd of=unknown.wav bs=1 seek=20 conv=notrunc "
         "2>/dev/null");
-    // Films whose sequence header gives a reserved code of its frame rate or of its chroma, as a bare video
-    // and in a multiplex. The code of the rate is the low half of the header's eighth byte, the chroma two
-    // bits of the sixth byte of the extension that follows it.
+    // Films whose sequence header gives a reserved code of its frame rate, its pictures' shape or its
+    // chroma, as a bare video and in a multiplex. The codes of the shape and the rate are the high and low
+    // halves of the header's eighth byte, the chroma two bits of the sixth byte of the extension that
+    // follows it.
     const auto reserved = [&](const std::string& from, const std::string& to, std::size_t at,
                               std::uint8_t keep, std::uint8_t code) {
         Bytes film = ReadFile(folder_ / from);
@@ -260,6 +261,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     reserved("mute.m2v", "rate9.m2v", 7, 0xF0, 9);
     reserved("ntsc.mpg", "rate0.mpg", 7, 0xF0, 0);
+    reserved("mute.m2v", "shape5.m2v", 7, 0x0F, 5 << 4);
+    reserved("ntsc.mpg", "shape0.mpg", 7, 0x0F, 0);
+    reserved("ntsc.mpg", "shape15.mpg", 7, 0x0F, 15 << 4);
     reserved("mute.m2v", "chroma0.m2v", 17, 0xF9, 0);
     reserved("ntsc.mpg", "chroma0.mpg", 17, 0xF9, 0);
     // Films whose first group of pictures header gives a time code that names no picture: picture 40 of a
@@ -676,6 +680,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kReservedRate =
         "The video's frame rate is not supported: its sequence header gives the reserved code ";
     const std::string kFrameRates = " (field frame_rate_code), where a frame rate is coded 1 to 8\n";
+    const std::string kReservedShape =
+        "The MPEG data is damaged or incomplete: its sequence header gives the ";
+    const std::string kShapes =
+        " (field aspect_ratio_information), where the shape of MPEG-2 pictures is coded 1 (square pixels), "
+        "2 (4:3), 3 (16:9) or 4 (2.21:1)\n";
     const std::string kUnnamedPicture =
         std::string(kTimecodeNotConverted) + ": its group of pictures header gives the time code ";
     const std::string kReservedChroma =
@@ -797,6 +806,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
         {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
+        {"shape5.m2v tone.ac3", "/shape5.m2v: " + kReservedShape + "reserved code 5" + kShapes},
+        {"shape0.mpg", "/shape0.mpg: " + kReservedShape + "forbidden code 0" + kShapes},
+        {"shape15.mpg", "/shape15.mpg: " + kReservedShape + "reserved code 15" + kShapes},
         {"picture40.vob", "/picture40.vob: " + kUnnamedPicture +
                               "00:00:00:40 (field time_code_pictures), where the pictures of a second are "
                               "numbered 0 to 29\n"},
