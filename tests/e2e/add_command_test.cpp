@@ -282,6 +282,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     timed("picture40.vob", {0x00, 0x08, 0x14, 0x00});
     timed("dropped.vob", {0x80, 0x18, 0x00, 0x00});
+    // A VOB cut 7 bytes into its first sequence header, within vbv_buffer_size_value, and one whose first
+    // group start code is damaged to a slice's; the pack that holds the header is named.
+    const Bytes vob = ReadFile(folder_ / "ntsc.mpg");
+    constexpr std::array<std::uint8_t, 4> kSequenceHeader = {0x00, 0x00, 0x01, 0xB3};
+    const std::size_t sequence = std::ranges::search(vob, kSequenceHeader).begin() - vob.begin();
+    WriteFile(folder_ / "cut_sequence.vob", Slice(vob, 0, sequence + 11));
+    Bytes no_group = vob;
+    constexpr std::array<std::uint8_t, 4> kGroupHeader = {0x00, 0x00, 0x01, 0xB8};
+    no_group.at(std::ranges::search(no_group, kGroupHeader).begin() - no_group.begin() + 3) = 0x01;
+    WriteFile(folder_ / "no_group.vob", no_group);
+    const std::string first_pack =
+        "the sequence header in the pack at byte " + std::to_string(sequence / 2048 * 2048);
     // Pictures whose header holds a value that its format does not define, patched from good ones: PNGs of
     // RGB and of a palette, and a bitmap of 24 bits a pixel.
     CopyOfMedia(folder_, "rgb.png", "-f lavfi -i color=s=64x48 -frames:v 1");
@@ -816,6 +828,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/dropped.vob: " + kUnnamedPicture +
              "00:01:00:00 (field time_code_pictures), a number that drop-frame time code skips, "
              "as it does pictures 0 and 1 of every minute but each tenth\n"},
+        {"cut_sequence.vob", "/cut_sequence.vob: Error parsing sequence header: " + first_pack +
+                                 " is cut short after 11 of its 12 bytes (field vbv_buffer_size_value)\n"},
+        {"no_group.vob",
+         "/no_group.vob: Error parsing group_start_code: " + first_pack +
+             " is followed by a picture without a group of pictures header (field "
+             "group_start_code), where a group of pictures header (start code 0xB8) belongs\n"},
         {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},
         {"chroma0.mpg", "/chroma0.mpg: " + kReservedChroma},
         {"depth5.png", "/depth5.png: " + kDamaged +
