@@ -40,7 +40,8 @@ constexpr std::size_t kSyntaxHead = 5;
 constexpr std::size_t kPatEntry = 4;
 constexpr std::size_t kPmtEntry = 5;
 
-// The stream_id values 0xBC and up are streams (2.4.3.7); those below are start codes of the pictures.
+// The stream_id values 0xBC and up are streams (ISO/IEC 13818-1, 2.4.3.7); those below are start codes of the
+// pictures.
 constexpr std::uint8_t kLeastStreamId = 0xBC;
 
 struct Packet {
@@ -210,7 +211,8 @@ std::string Hex(unsigned value, int least_digits) {
     return text.data();
 }
 
-// The stream_id values that a stream of a type carries (2.4.3.7, Table 2-22), where the type tells.
+// The stream_id values that a stream of a type carries (ISO/IEC 13818-1, 2.4.3.7, Table 2-22), where the type
+// tells.
 std::string StreamIdsOf(std::uint8_t stream_type) {
     constexpr std::array<std::uint8_t, 7> kVideo{0x01, 0x02, 0x10, 0x1B, 0x24, 0x42, 0xEA};
     constexpr std::array<std::uint8_t, 4> kMpegAudio{0x03, 0x04, 0x0F, 0x11};
