@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "core/errors/mpeg_status.h"
@@ -18,6 +20,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/audio/mpeg_audio_stream.h"
 #include "mpegparse/packs/auto_pack_parser.h"
+#include "platform/media/header_field_fault.h"
 #include "storage/rtstream/span_rt_stream.h"
 
 using MPEGSystemStreamParser::AudioLayer;
@@ -56,11 +59,31 @@ QK_X Saying(std::int32_t code, const std::string& detail) {
 
 [[noreturn]] void ThrowSaying(std::int32_t code, const std::string& detail) { throw Saying(code, detail); }
 
-/// A reserved code in the sequence header gives the pictures no rate or no chroma, which no reader should
-/// guess: every reader refuses it alike.
+/// A forbidden or reserved code of a picture's shape, which the decoders take for a shape unknown and
+/// the disc would show at 4:3 whatever the pictures are: MPEG-2 codes a display's shape 1 to 4, MPEG-1 a
+/// pixel's 1 to 14.
+void ThrowIfNoShape(const SequenceHeaderInfo& sequence) {
+    constexpr std::uint32_t kLastMpeg2Shape = 4;
+    constexpr std::uint32_t kLastMpeg1PixelShape = 14;
+    const std::uint32_t code = sequence.aspect_ratio_information;
+    if (code != 0 && code <= (sequence.is_mpeg2 ? kLastMpeg2Shape : kLastMpeg1PixelShape)) return;
+    throw RefusedByEveryReader(
+        QK_X(ErrorFamily::DVD, mpeg_status::kBadData),
+        {"its sequence header gives the " + std::string(code == 0 ? "forbidden" : "reserved") + " code " +
+             std::to_string(code),
+         "aspect_ratio_information",
+         sequence.is_mpeg2
+             ? ", where the shape of MPEG-2 pictures is coded 1 (square pixels), 2 (4:3), 3 (16:9) "
+               "or 4 (2.21:1)"
+             : ", where the shape of an MPEG-1 picture's pixels is coded 1 to 14"});
+}
+
+/// A reserved code in the sequence header gives the pictures no rate, shape or chroma, which no reader
+/// should guess: every reader refuses it alike.
 void ThrowIfReserved(const SequenceHeaderInfo& sequence) {
     constexpr std::uint32_t kLastFrameRateCode = 8;
     constexpr std::uint8_t kReservedChroma = 0;
+    ThrowIfNoShape(sequence);
     const std::uint32_t rate = sequence.frame_rate_code;
     if (rate == 0 || rate > kLastFrameRateCode) {
         throw RefusedByEveryReader(
@@ -114,12 +137,80 @@ MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {
     return time;
 }
 
-tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser) {
+/// Where a stream's first sequence header lies, in the words of a refusal: " at byte 2085", or nothing where
+/// the headers were kept apart from the file.
+using HeaderPlace = std::function<std::string(std::int64_t position)>;
+
+std::string AtByte(std::int64_t position) { return " at byte " + std::to_string(position); }
+
+[[noreturn]] void ThrowParseFailure(std::int32_t code, std::string_view failure,
+                                    const platform::media::HeaderFieldFault& fault) {
+    QK_X error(ErrorFamily::DVD, code, failure);
+    error.SetAdditionalEnglishText(fault.Text());
+    throw error;
+}
+
+// The fields of a sequence header that its reader needs, in bits, its start code first. With the flags of
+// its two quantiser matrices they fill 12 bytes.
+struct HeaderField {
+    std::string_view name;
+    int bits;
+};
+constexpr HeaderField kSequenceHeaderFields[] = {
+    {"sequence_header_code", 32},
+    {"horizontal_size_value", 12},
+    {"vertical_size_value", 12},
+    {"aspect_ratio_information", 4},
+    {"frame_rate_code", 4},
+    {"bit_rate_value", 18},
+    {"marker_bit", 1},
+    {"vbv_buffer_size_value", 10},
+    {"constrained_parameters_flag", 1},
+};
+constexpr std::int64_t kSequenceHeaderBytes = 12;
+
+/// A sequence header that the end of the stream cuts, by the field that it cuts.
+platform::media::HeaderFieldFault CutSequenceHeader(const std::string& place, std::int64_t held) {
+    int bits = 0;
+    std::string_view cut = kSequenceHeaderFields[0].name;
+    for (const HeaderField& field : kSequenceHeaderFields) {
+        cut = field.name;
+        if ((bits += field.bits) > held * 8) break;
+    }
+    return {"the sequence header" + place + " is cut short after " + std::to_string(held) + " of its " +
+                std::to_string(kSequenceHeaderBytes) + " bytes",
+            std::string(cut), ""};
+}
+
+/// A sequence header that no group of pictures header follows, by what stands there instead. An entry of a
+/// map keeps no slices, so a picture is named by its header alone.
+platform::media::HeaderFieldFault NoGroupAfter(const std::string& place, std::optional<std::uint8_t> next) {
+    std::string follows = "no group of pictures header";
+    if (next == start_code::kPicture) {
+        follows = "a picture without a group of pictures header";
+    } else if (next) {
+        follows = "the start code " + StringPrintf("0x%02X", *next) +
+                  (start_code::IsSlice(*next) ? ", a slice's" : "");
+    }
+    return {"the sequence header" + place + " is followed by " + follows, "group_start_code",
+            ", where a group of pictures header (start code 0xB8) belongs"};
+}
+
+tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser, const HeaderPlace& place = AtByte) {
     ThrowIfDVDErr(parser.GetStatus(), "Error creating a file parser");
     ThrowIfDVDErr(parser.SeekStartCode(start_code::kSequenceHeader), "Error finding sequence header");
-    const SequenceHeaderInfo sequence =
-        RequireHeader(parser.ParseSequenceHeader(), "Error parsing sequence header");
-    ThrowIfDVDErr(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
+    const std::int64_t at = parser.GetPosition();
+    const std::int64_t held = parser.GetBytesRemaining();
+    const std::optional<SequenceHeaderInfo> read = parser.ParseSequenceHeader();
+    if (!read) {
+        ThrowParseFailure(mpeg_status::kUnexpectedStartCode, "Error parsing sequence header",
+                          CutSequenceHeader(place(at), held));
+    }
+    const SequenceHeaderInfo& sequence = *read;
+    const std::optional<std::uint8_t> next = parser.NextStartCode();
+    if (const std::int32_t status = parser.SeekStartCode(start_code::kGroup); status != 0) {
+        ThrowParseFailure(status, "Error parsing group_start_code", NoGroupAfter(place(at), next));
+    }
     const GOPHeaderInfo gop =
         RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
     ThrowIfReserved(sequence);
@@ -176,9 +267,10 @@ tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path) {
     return ReadKeyInfo(parser);
 }
 
-tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry) {
+tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry, const std::string& place) {
     span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
-    return GetKeyInfoFromMPEG(headers);
+    CMPEGFileParser parser(headers);
+    return ReadKeyInfo(parser, [&](std::int64_t) { return place; });
 }
 
 tKeyRawMPEGInfo GetKeyInfoFromElemMPEG(rt_stream& stream) {

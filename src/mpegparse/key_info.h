@@ -67,8 +67,9 @@ struct MuxedKeyInfo {
 // GOP header and a picture, and for a rate of 23.976 Hz.
 tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream);
 tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path);
-/// From the headers that an entry of a map keeps of its GOP.
-tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry);
+/// From the headers that an entry of a map keeps of its GOP. A failure names the entry's sequence header
+/// by `place`, as " in the pack at byte 2048", which the entry alone does not know.
+tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry, const std::string& place = {});
 /// Also refuses a program stream.
 tKeyRawMPEGInfo GetKeyInfoFromElemMPEG(rt_stream& stream);
 

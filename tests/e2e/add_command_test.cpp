@@ -246,9 +246,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav unknown.wav && printf '\\000\\000' | dd of=unknown.wav bs=1 seek=20 conv=notrunc "
         "2>/dev/null");
-    // Films whose sequence header gives a reserved code of its frame rate or of its chroma, as a bare video
-    // and in a multiplex. The code of the rate is the low half of the header's eighth byte, the chroma two
-    // bits of the sixth byte of the extension that follows it.
+    // Films whose sequence header gives a reserved code of its frame rate, its pictures' shape or its
+    // chroma, as a bare video and in a multiplex. The codes of the shape and the rate are the high and low
+    // halves of the header's eighth byte, the chroma two bits of the sixth byte of the extension that
+    // follows it.
     const auto reserved = [&](const std::string& from, const std::string& to, std::size_t at,
                               std::uint8_t keep, std::uint8_t code) {
         Bytes film = ReadFile(folder_ / from);
@@ -260,6 +261,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     reserved("mute.m2v", "rate9.m2v", 7, 0xF0, 9);
     reserved("ntsc.mpg", "rate0.mpg", 7, 0xF0, 0);
+    reserved("mute.m2v", "shape5.m2v", 7, 0x0F, 5 << 4);
+    reserved("ntsc.mpg", "shape0.mpg", 7, 0x0F, 0);
+    reserved("ntsc.mpg", "shape15.mpg", 7, 0x0F, 15 << 4);
     reserved("mute.m2v", "chroma0.m2v", 17, 0xF9, 0);
     reserved("ntsc.mpg", "chroma0.mpg", 17, 0xF9, 0);
     // Films whose first group of pictures header gives a time code that names no picture: picture 40 of a
@@ -278,6 +282,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     timed("picture40.vob", {0x00, 0x08, 0x14, 0x00});
     timed("dropped.vob", {0x80, 0x18, 0x00, 0x00});
+    // A VOB cut 7 bytes into its first sequence header, within vbv_buffer_size_value, and one whose first
+    // group start code is damaged to a slice's; the pack that holds the header is named.
+    const Bytes vob = ReadFile(folder_ / "ntsc.mpg");
+    constexpr std::array<std::uint8_t, 4> kSequenceHeader = {0x00, 0x00, 0x01, 0xB3};
+    const std::size_t sequence = std::ranges::search(vob, kSequenceHeader).begin() - vob.begin();
+    WriteFile(folder_ / "cut_sequence.vob", Slice(vob, 0, sequence + 11));
+    Bytes no_group = vob;
+    constexpr std::array<std::uint8_t, 4> kGroupHeader = {0x00, 0x00, 0x01, 0xB8};
+    no_group.at(std::ranges::search(no_group, kGroupHeader).begin() - no_group.begin() + 3) = 0x01;
+    WriteFile(folder_ / "no_group.vob", no_group);
+    const std::string first_pack =
+        "the sequence header in the pack at byte " + std::to_string(sequence / 2048 * 2048);
     // Pictures whose header holds a value that its format does not define, patched from good ones: PNGs of
     // RGB and of a palette, and a bitmap of 24 bits a pixel.
     CopyOfMedia(folder_, "rgb.png", "-f lavfi -i color=s=64x48 -frames:v 1");
@@ -676,6 +692,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kReservedRate =
         "The video's frame rate is not supported: its sequence header gives the reserved code ";
     const std::string kFrameRates = " (field frame_rate_code), where a frame rate is coded 1 to 8\n";
+    const std::string kReservedShape =
+        "The MPEG data is damaged or incomplete: its sequence header gives the ";
+    const std::string kShapes =
+        " (field aspect_ratio_information), where the shape of MPEG-2 pictures is coded 1 (square pixels), "
+        "2 (4:3), 3 (16:9) or 4 (2.21:1)\n";
     const std::string kUnnamedPicture =
         std::string(kTimecodeNotConverted) + ": its group of pictures header gives the time code ";
     const std::string kReservedChroma =
@@ -797,6 +818,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"ntsc.mpg unknown.wav", "/unknown.wav: " + kWavFormat + "0" + kPlainPCM},
         {"rate9.m2v tone.ac3", "/rate9.m2v: " + kReservedRate + "9" + kFrameRates},
         {"rate0.mpg", "/rate0.mpg: " + kReservedRate + "0" + kFrameRates},
+        {"shape5.m2v tone.ac3", "/shape5.m2v: " + kReservedShape + "reserved code 5" + kShapes},
+        {"shape0.mpg", "/shape0.mpg: " + kReservedShape + "forbidden code 0" + kShapes},
+        {"shape15.mpg", "/shape15.mpg: " + kReservedShape + "reserved code 15" + kShapes},
         {"picture40.vob", "/picture40.vob: " + kUnnamedPicture +
                               "00:00:00:40 (field time_code_pictures), where the pictures of a second are "
                               "numbered 0 to 29\n"},
@@ -804,6 +828,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/dropped.vob: " + kUnnamedPicture +
              "00:01:00:00 (field time_code_pictures), a number that drop-frame time code skips, "
              "as it does pictures 0 and 1 of every minute but each tenth\n"},
+        {"cut_sequence.vob", "/cut_sequence.vob: Error parsing sequence header: " + first_pack +
+                                 " is cut short after 11 of its 12 bytes (field vbv_buffer_size_value)\n"},
+        {"no_group.vob",
+         "/no_group.vob: Error parsing group_start_code: " + first_pack +
+             " is followed by a picture without a group of pictures header (field "
+             "group_start_code), where a group of pictures header (start code 0xB8) belongs\n"},
         {"chroma0.m2v tone.ac3", "/chroma0.m2v: " + kReservedChroma},
         {"chroma0.mpg", "/chroma0.mpg: " + kReservedChroma},
         {"depth5.png", "/depth5.png: " + kDamaged +

@@ -456,32 +456,42 @@ INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kF
                          testing::PrintToStringParamName());
 
 // A broadcast recorded through a weak signal, packets of its pictures lost or cut short, more than a row of
-// a picture's slices, which the engine's own reader of pictures refuses and the decoders read: its sound,
-// AC-3 or MPEG audio, one track or two, stays with the title, as it does beside pictures that are whole.
-TEST_F(CommandTest, ABroadcastThatLostPacketsOfItsPicturesKeepsItsSound) {
-    struct Damage {
-        const char* name;
-        std::vector<Track> tracks;
-        std::size_t kept;
-    };
+// a picture's slices, which the engine's own reader of pictures refuses and the decoders read, or whose first
+// video PES header gives a stream_id of 0, which reads as the start code of a picture: its sound, AC-3 or
+// MPEG audio, one track or two, stays with the title, as it does beside pictures that are whole.
+TEST_F(CommandTest, ABroadcastWhosePicturePacketsAreDamagedKeepsItsSound) {
     // A row of a picture at 4 Mbit/s takes some 550 bytes.
     constexpr std::size_t kPackets = 8;
+    const auto cut = [](std::size_t kept) {
+        return [kept](const Bytes& film) { return WithVideoPacketsCut(film, 1.0 / 3, kPackets, kept); };
+    };
+    const auto stream_id_0 = [](const Bytes& film) { return WithFirstVideoStreamId(film, 0x00); };
+    struct Damage {
+        const char* name;
+        const char* picture;
+        std::vector<Track> tracks;
+        std::function<Bytes(const Bytes&)> damaged;
+        bool encoded_again = true;
+    };
     const Damage damages[] = {
-        {"lost-ac3", {{"ac3", "eng"}}, 0},
-        {"cut-mp2", {{"mp2", "eng"}}, 100},
-        {"lost-two", {{"ac3", "eng"}, {"mp2", "fra"}}, 0},
+        {"lost-ac3", "720x576:r=25", {{"ac3", "eng"}}, cut(0)},
+        {"cut-mp2", "720x576:r=25", {{"mp2", "eng"}}, cut(100)},
+        {"lost-two", "720x576:r=25", {{"ac3", "eng"}, {"mp2", "fra"}}, cut(0)},
+        {"stream-id-ac3", "720x576:r=25", {{"ac3", "eng"}}, stream_id_0, false},
+        {"stream-id-two", "720x480:r=30000/1001", {{"mp2", "eng"}, {"ac3", "fra"}}, stream_id_0, false},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         const std::string name = std::string(damage.name) + ".ts";
-        const Bytes film = ReadFile(CachedMedia(name, Made("720x576:r=25", kDVDVideo, damage.tracks)));
-        WriteFile(folder_ / name, WithVideoPacketsCut(film, 1.0 / 3, kPackets, damage.kept));
+        const Bytes film = ReadFile(CachedMedia(name, Made(damage.picture, kDVDVideo, damage.tracks)));
+        WriteFile(folder_ / name, damage.damaged(film));
         const std::string project = std::string(damage.name) + ".zr";
         const ShellResult added = RunDeduva(folder_, "add " + project + " " + name);
         ASSERT_EQ(added.status, 0) << added.err;
         const std::vector<std::string> lines = Lines(added.out);
         ASSERT_EQ(lines.size(), 1 + damage.tracks.size()) << added.out;
-        EXPECT_TRUE(Transcoded(lines[0])) << added.out;
+        EXPECT_THAT(lines[0], HasSubstr(name + ": video, MPEG-2 ")) << added.out;
+        EXPECT_EQ(Transcoded(lines[0]), damage.encoded_again) << added.out;
         for (std::size_t track = 0; track < damage.tracks.size(); ++track)
             EXPECT_THAT(lines[1 + track], HasSubstr(name + ": audio, ")) << added.out;
         Succeed("build " + project + " -o " + damage.name);

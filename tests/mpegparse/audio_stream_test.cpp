@@ -82,6 +82,41 @@ TEST(AC3Stream, ReadsBackTheTimeStampsItWrote) {
     }
 }
 
+// A frame whose header is damaged fails its check (crc1) and says nothing of the stream: the first frame that
+// passes does. A stream whose every frame fails is taken by its first, and one that changes its channels
+// later, as a broadcast may, by its first whole frame.
+TEST(AC3Stream, TakesItsFormatFromTheFirstFrameThatPassesItsCheck) {
+    constexpr std::size_t kFrame = 768;
+    const Bytes stereo = ReadFile(Tone("stereo.ac3", "-ac 2 -b:a 192k"));
+    // The byte of acmod, three bits that here say 3/2, followed by the mixing levels and lfeon.
+    const auto damaged = [&](std::size_t frames) {
+        Bytes bytes = stereo;
+        for (std::size_t frame = 0; frame < frames; ++frame) bytes.at(frame * kFrame + 6) = 0xFF;
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t channels;
+    } cases[] = {
+        {"whole", stereo, 2},
+        {"first damaged", damaged(1), 2},
+        {"first two damaged", damaged(2), 2},
+        {"swapped, first damaged", Swapped(damaged(1)), 2},
+        {"every frame damaged", damaged(stereo.size() / kFrame), 6},
+        {"surround, then stereo", Join({Slice(Surround(), 0, 8 * 1792), stereo}), 6},
+    };
+    for (const auto& row : cases) {
+        const auto source = StreamOf(row.bytes);
+        ac3_stream stream(source.get());
+        ASSERT_EQ(stream.Parse(), 0) << row.name;
+        EXPECT_EQ(stream.GetChannels(), row.channels) << row.name;
+        ac3_stream header(nullptr);
+        ASSERT_EQ(header.ParseHeaderIn(row.bytes), 0) << row.name;
+        EXPECT_EQ(header.GetChannels(), row.channels) << row.name;
+    }
+}
+
 TEST(SMPTETimeStamp, SkipsDroppedLabels) {
     const SMPTETimeStamp stamp = FramesToTimeStamp(1800, {TimeCodeRate::Fps29_97, true});
     const auto stored = stamp.Store();

@@ -263,6 +263,11 @@ Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds
     return transport_stream;
 }
 
+Bytes WithFirstVideoStreamId(Bytes transport_stream, std::uint8_t stream_id) {
+    transport_stream.at(PesHeadersOf(transport_stream).video.at(0) + 3) = stream_id;
+    return transport_stream;
+}
+
 Bytes WithVideoPacketsCut(const Bytes& transport_stream, double share, std::size_t count, std::size_t kept) {
     const auto pid = [&](std::size_t at) {
         return (transport_stream[at + 1] & 0x1F) << 8 | transport_stream[at + 2];

@@ -40,6 +40,10 @@ enum class StampsMoved { Both, ShowingTime };
 Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false,
                             StampsMoved moved = StampsMoved::Both);
 
+/// The transport stream of 188-byte packets whose first video PES header gives `stream_id` in place of
+/// 0xE0, as a damaged header does.
+Bytes WithFirstVideoStreamId(Bytes transport_stream, std::uint8_t stream_id);
+
 /// The transport stream of 188-byte packets with `count` of the packets of its video in a row, from `share`
 /// of the way through them, each cut to its first `kept` bytes, or lost where `kept` is 0, as a weak signal
 /// leaves a recording.

@@ -2,6 +2,7 @@
 
 #include "codecs/bit_writer.h"
 #include "core/media/mpeg_audio.h"
+#include "core/util/crc16.h"
 
 namespace layer2 {
 namespace {
@@ -20,18 +21,11 @@ constexpr unsigned kNoEmphasis = 0;
 /// Takes fields as the bit writer does, and keeps only their checksum.
 class CRCWriter {
 public:
-    void PutBits(std::uint32_t value, int count) {
-        for (int bit = count - 1; bit >= 0; --bit) {
-            const bool differs = (crc_ >> (kCRCBits - 1)) != (value >> bit & 1);
-            crc_ = static_cast<std::uint16_t>(crc_ << 1 ^ (differs ? kPolynomial : 0));
-        }
-    }
+    void PutBits(std::uint32_t value, int count) { crc_ = Crc16Step(crc_, value, count); }
 
     std::uint16_t CRC() const { return crc_; }
 
 private:
-    static constexpr std::uint16_t kPolynomial = 0x8005;
-
     std::uint16_t crc_ = 0xFFFF;
 };
 

@@ -7,6 +7,7 @@
 #include "core/errors/trace.h"
 #include "core/media/audio_formats.h"
 #include "core/util/byte_order.h"
+#include "core/util/crc16.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace {
@@ -55,6 +56,19 @@ constexpr std::pair<TimecodeMode, TimeCodeKind> kTimeStampModes[] = {
     {TC_2997_DF, {TimeCodeRate::Fps29_97, true}}, {TC_30_NDF, {TimeCodeRate::Fps30, false}},
     {TC_30_DF, {TimeCodeRate::Fps30, true}},
 };
+
+// A frame's first check: the CRC, from 0, of its words after the sync word up to five eighths of the frame,
+// which its crc1 brings to 0.
+std::uint16_t CrcOf(ByteSpan bytes) {
+    std::uint16_t crc = 0;
+    for (const std::uint8_t byte : bytes) crc = Crc16Step(crc, byte, 8);
+    return crc;
+}
+
+std::size_t FiveEighths(std::size_t frame_bytes) {
+    const std::size_t words = frame_bytes / kWordSize;
+    return kWordSize * ((words >> 1) + (words >> 3));
+}
 
 bool FirstSyncIsSwapped(ByteSpan bytes) {
     for (std::size_t offset = 0; offset + kWordSize <= bytes.size(); ++offset) {
@@ -134,7 +148,37 @@ std::int32_t ac3_stream::ParseCurrentHeader() {
 
 std::int32_t ac3_stream::ParseHeaderIn(ByteSpan bytes) {
     const std::optional<std::size_t> sync = FindSync(bytes);
-    return sync ? ParseSyncInfo(bytes.subspan(*sync)) : audio_status::kNoSync;
+    if (!sync) return audio_status::kNoSync;
+    const ByteSpan frames = bytes.subspan(*sync);
+    return ParseSyncInfo(frames.subspan(FirstCheckedFrame(frames)));
+}
+
+std::size_t ac3_stream::FrameBytes(ByteSpan frame) const {
+    if (frame.size() < kSyncInfoSize || !BeginsWithSync(frame)) return 0;
+    const std::uint8_t rate = InNormalOrder(frame, kSyncInfoSize + 1)[4];
+    const std::uint32_t fscod = rate >> 6, frmsizecod = rate & 0x3F;
+    if (fscod != 0 || frmsizecod / 2 >= std::size(kKilobitRates)) return 0;
+    // 1536 samples at 48 kHz last 32 ms: a kbit/s of rate is 4 bytes of frame.
+    return 4 * kKilobitRates[frmsizecod / 2];
+}
+
+ac3_stream::Check ac3_stream::CheckOf(ByteSpan frame) const {
+    const std::size_t checked = FiveEighths(FrameBytes(frame));
+    if (checked == 0 || frame.size() < checked) return Check::Unknown;
+    const std::vector<std::uint8_t> words = InNormalOrder(frame, checked);
+    return CrcOf(ByteSpan(words).subspan(kWordSize)) == 0 ? Check::Passes : Check::Fails;
+}
+
+std::size_t ac3_stream::FirstCheckedFrame(ByteSpan frames) const {
+    if (CheckOf(frames) != Check::Fails) return 0;
+    for (std::size_t at = FrameBytes(frames); at != 0 && at < frames.size();) {
+        const ByteSpan frame = frames.subspan(at);
+        const Check check = CheckOf(frame);
+        if (check != Check::Fails) return check == Check::Passes ? at : 0;
+        const std::size_t size = FrameBytes(frame);
+        at = size == 0 ? 0 : at + size;
+    }
+    return 0;
 }
 
 std::int32_t ac3_stream::ParseSyncInfo(ByteSpan frame) {
@@ -234,8 +278,9 @@ bool ac3_stream::BeginsWithSync(ByteSpan bytes) const {
            LoadBigEndian<std::uint16_t>(bytes.data()) == (is_big_endian_ ? kSyncWord : kSwappedSyncWord);
 }
 
+// A first frame whose header is damaged is passed for the next whole one, which tells what the stream holds.
 bit_rate_stream::Measure ac3_stream::TakeFormat(ByteSpan frame) {
-    const std::int32_t status = ParseSyncInfo(frame);
+    const std::int32_t status = ParseSyncInfo(frame.subspan(FirstCheckedFrame(frame)));
     return {frame_size_, status};
 }
 

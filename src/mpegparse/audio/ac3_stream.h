@@ -41,7 +41,8 @@ public:
 
     std::int32_t Parse() override;
     std::int32_t ParseCurrentHeader() override;
-    /// Takes the format from the first header in `bytes`, for a caller that has no source.
+    /// Takes the format from the first header in `bytes` whose frame passes its check, or the first where
+    /// none does, for a caller that has no source.
     std::int32_t ParseHeaderIn(ByteSpan bytes);
     /// Takes the format from the header with which `frame` begins.
     std::int32_t ParseSyncInfo(ByteSpan frame);
@@ -71,6 +72,14 @@ private:
     Measure LocateIn(ByteSpan head) override;
     void Recompute() override;
 
+    enum class Check { Passes, Fails, Unknown };
+    /// The first check of the frame with which `frame` begins; unknown where it is cut before its end.
+    Check CheckOf(ByteSpan frame) const;
+    /// Where the first frame of `frames` that passes its check begins, following the frames from the first
+    /// while they are whole; 0 where the first passes, or no frame does, as a stream may carry no checks.
+    std::size_t FirstCheckedFrame(ByteSpan frames) const;
+    /// The bytes of the frame with which `frame` begins, by its header; 0 for a rate not read.
+    std::size_t FrameBytes(ByteSpan frame) const;
     /// Up to `count` of the first bytes, with the most significant of each word first.
     std::vector<std::uint8_t> InNormalOrder(ByteSpan bytes, std::size_t count) const;
     void TakeTimeStamp(ByteSpan record);

@@ -121,6 +121,14 @@ double DurationOf(const Stream::MPEGMapEditor& map, const TimeLine& time_line, c
     return MapTicksToSeconds(map.GetEPTM() - map.GetEntryArray().Front().GetSPTM());
 }
 
+/// Where the first entry's sequence header lies: the byte itself in a bare video stream, else the pack that
+/// holds it.
+std::string PlaceOfFirstEntry(const Stream::MPEGMapEditor& map, const Stream::EntryEditor& entry) {
+    const std::string byte = std::to_string(entry.GetBytePos());
+    return map.GetMPEGStreamType() == Stream::eMPEGStreamType::Elementary ? " at byte " + byte
+                                                                          : " in the pack at byte " + byte;
+}
+
 }  // namespace
 
 void FinishVideoStream(const Stream::StreamFileEditor& stream_file, const FinishOptions& options) {
@@ -128,7 +136,8 @@ void FinishVideoStream(const Stream::StreamFileEditor& stream_file, const Finish
     const Stream::MPEGMapEditor map = stream_file.GetMPEGMap();
     const Stream::EntryArray entries = map.GetEntryArray();
 
-    const tKeyRawMPEGInfo video = GetKeyInfoFromMapEntry(entries.Front());
+    const tKeyRawMPEGInfo video =
+        GetKeyInfoFromMapEntry(entries.Front(), PlaceOfFirstEntry(map, entries.Front()));
     Stream::KeyRawMPEGInfoToStreamInfo(video, info);
 
     TimeLine time_line(video, options);

@@ -9,6 +9,7 @@
 #include "platform/media/container_streams.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
+#include "platform/media/transport_stream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -94,6 +95,13 @@ MediaStatus FormatInput::OpenFormat() {
     if (probed < 0 || format == nullptr) {
         return StatusOfError(probed) == MediaStatus::ReadFailed ? MediaStatus::ReadFailed
                                                                 : MediaStatus::NotRecognised;
+    }
+    // A transport stream whose first PES header is damaged can pass the library's probe for the pictures
+    // that it carries, which are then read with the packets' headers and without its other streams: its own
+    // tables say what it is.
+    if (format->name != kTransportStream && WalkTransportStream(*cursor_.input)) {
+        format = av_find_input_format(kTransportStream.data());
+        if (format == nullptr) return MediaStatus::Unsupported;
     }
     if (IsOneOf(format->name, kRefusedFormats) || (format->flags & AVFMT_NOFILE) != 0) {
         return MediaStatus::Unsupported;
