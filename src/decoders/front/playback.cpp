@@ -255,7 +255,8 @@ bool CWinDecoders::Seek(double time) {
         }
         if (status != AVDecoderAPI::kOk) return false;
     }
-    SeekAudio(time);
+    // A still's sound, or a movie's sound of its own, that stays where it was would play out of step.
+    if (!SeekAudio(time)) return false;
     if (stillDecoder_) return stillDecoder_->Seek(time);
     return true;
 }

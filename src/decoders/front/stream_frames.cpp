@@ -184,13 +184,10 @@ const VideoFormatInfo* FindVideoFormat(const MediaInfo& record, const DVDStream&
 
 void SelectVideo(CAVDecoders& decoders, const DVDStream& stream) {
     const std::optional<ContainerIds> ids = ContainerIdsOf(stream);
-    if (!ids) {
-        const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-        decoders.SetVideoPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true);
-        return;
-    }
-    if (!decoders.SetVideoPosition(ids->stream_id, ids->sub_stream_id))
-        QK_X::Throw(msg::kGetFrameFailed, NotFound(stream, "video"));
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const bool found = ids ? decoders.SetVideoPosition(ids->stream_id, ids->sub_stream_id)
+                           : decoders.SetVideoPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true);
+    if (!found) QK_X::Throw(msg::kGetFrameFailed, NotFound(stream, "video"));
 }
 
 void SelectSound(CAVDecoders& decoders, const DVDStream& stream) {

@@ -9,6 +9,7 @@ extern "C" {
 
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
+#include "platform/ffmpeg/options.h"
 
 namespace platform::encoding {
 
@@ -50,14 +51,17 @@ OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_wi
     SwsContext* context = sws_alloc_context();
     if (!context) return {EncodeStatus::OutOfMemory};
     Scaler scaler(context);
-    av_opt_set_int(context, "srcw", from_width, 0);
-    av_opt_set_int(context, "srch", from_height, 0);
-    av_opt_set_int(context, "src_format", format, 0);
-    av_opt_set_int(context, "dstw", to_width, 0);
-    av_opt_set_int(context, "dsth", to_height, 0);
-    av_opt_set_int(context, "dst_format", format, 0);
-    av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(context, "threads", threads, 0);
+    if (!ffmpeg::SetOptions(context, {{"srcw", from_width},
+                                      {"srch", from_height},
+                                      {"src_format", format},
+                                      {"dstw", to_width},
+                                      {"dsth", to_height},
+                                      {"dst_format", format},
+                                      {"sws_flags", SWS_BICUBIC}})) {
+        return {EncodeStatus::BadSettings};
+    }
+    // Only a speed: a library without threads of its own scales on the caller's.
+    static_cast<void>(ffmpeg::SetOptions(context, {{"threads", threads}}));
     if (sws_init_context(context, nullptr, nullptr) < 0) return {EncodeStatus::BadSettings};
     return {EncodeStatus::Ok, std::make_unique<FfmpegPictureScaler>(std::move(scaler), from_height)};
 }

@@ -26,6 +26,7 @@ extern "C" {
 #include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
+#include "platform/ffmpeg/options.h"
 
 namespace platform::encoding {
 namespace {
@@ -89,13 +90,16 @@ bool SetSteadyQuality(AVCodecContext& context, const VideoSettings& settings) {
            av_opt_set_int(&context, "lmin", kSteadyFinestLambda, AV_OPT_SEARCH_CHILDREN) >= 0;
 }
 
-void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
+// False where the codec takes its groups' length and closing but not their keeping: a codec that starts a
+// group at a change of scene, or ends one early, would break the plan of the groups that the disc is built
+// on.
+bool SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     context.gop_size = settings.gop_length;
     context.max_b_frames = settings.b_pictures;
     context.flags |= AV_CODEC_FLAG_CLOSED_GOP;
     if (settings.interlaced) context.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
-    av_opt_set_int(&context, "sc_threshold", kNoSceneDetection, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
+    return ffmpeg::SetOptions(&context, {{"sc_threshold", kNoSceneDetection}}, AV_OPT_SEARCH_CHILDREN) &&
+           av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN) >= 0;
 }
 
 // The codec codes a frame as it is, without a copy of its own, when its rows lie as far apart as those of the
@@ -156,7 +160,9 @@ public:
         if (converter_) {
             const std::uint8_t* rows[] = {picture.top_row};
             const int steps[] = {static_cast<int>(picture.row_step)};
-            sws_scale(converter_.get(), rows, steps, 0, settings_.height, frame->data, frame->linesize);
+            if (sws_scale(converter_.get(), rows, steps, 0, settings_.height, frame->data, frame->linesize) !=
+                settings_.height)
+                return EncodeStatus::EncodeFailed;
         } else {
             CopyPlanes(picture, *frame);
         }
@@ -479,8 +485,11 @@ Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
     if (!converter) return converter;
     const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
     constexpr int kFullRange = 1, kLimitedRange = 0, kNeutral = 0, kUnit = 1 << 16;
-    sws_setColorspaceDetails(converter.get(), bt601, kFullRange, bt601, kLimitedRange, kNeutral, kUnit,
-                             kUnit);
+    // Without its ranges the converter would code full-range pictures as they are, their darks and lights
+    // beyond what a player shows.
+    if (sws_setColorspaceDetails(converter.get(), bt601, kFullRange, bt601, kLimitedRange, kNeutral, kUnit,
+                                 kUnit) < 0)
+        converter.reset();
     return converter;
 }
 
@@ -572,8 +581,7 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     context->thread_type = FF_THREAD_SLICE;
     context->thread_count = threads;
     SetRates(*context, rates);
-    if (!SetSteadyQuality(*context, settings)) return {};
-    SetStructure(*context, settings);
+    if (!SetSteadyQuality(*context, settings) || !SetStructure(*context, settings)) return {};
     if (pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
     if (pass == CodingPass::Second) {
         context->flags |= AV_CODEC_FLAG_PASS2;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ffmpeg/options.h"
 #include "platform/media/hdr_to_sdr.h"
 #include "platform/media/library.h"
 #include "platform/media/matrix_to_601.h"
@@ -148,16 +149,20 @@ ffmpeg::Scaler MakeScaler(int from, int from_height, int from_format, int to, in
                           int flags, bool bands, int source_chroma_row, std::optional<int> chroma_row) {
     ffmpeg::Scaler context(sws_alloc_context());
     if (context == nullptr) return context;
-    av_opt_set_int(context.get(), "srcw", from, 0);
-    av_opt_set_int(context.get(), "srch", from_height, 0);
-    av_opt_set_int(context.get(), "src_format", from_format, 0);
-    av_opt_set_int(context.get(), "dstw", to, 0);
-    av_opt_set_int(context.get(), "dsth", to_height, 0);
-    av_opt_set_int(context.get(), "dst_format", to_format, 0);
-    av_opt_set_int(context.get(), "sws_flags", flags, 0);
-    av_opt_set_int(context.get(), "threads", bands ? kBandThreads : 1, 0);
-    av_opt_set_int(context.get(), "src_v_chr_pos", source_chroma_row, 0);
-    if (chroma_row) av_opt_set_int(context.get(), "dst_v_chr_pos", *chroma_row, 0);
+    const bool set = ffmpeg::SetOptions(context.get(), {{"srcw", from},
+                                                        {"srch", from_height},
+                                                        {"src_format", from_format},
+                                                        {"dstw", to},
+                                                        {"dsth", to_height},
+                                                        {"dst_format", to_format},
+                                                        {"sws_flags", flags},
+                                                        {"src_v_chr_pos", source_chroma_row}});
+    if (!set || (chroma_row && !ffmpeg::SetOptions(context.get(), {{"dst_v_chr_pos", *chroma_row}}))) {
+        context.reset();
+        return context;
+    }
+    // Only a speed: a library without threads of its own scales on the caller's.
+    static_cast<void>(ffmpeg::SetOptions(context.get(), {{"threads", bands ? kBandThreads : 1}}));
     if (sws_init_context(context.get(), nullptr, nullptr) < 0) context.reset();
     return context;
 }
@@ -290,13 +295,14 @@ struct PictureConverter::Scaler {
             if (context == nullptr) return MediaStatus::Unsupported;
             if (to == PixelLayout::Yuv420) {
                 const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-                sws_setColorspaceDetails(context.get(), bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16);
+                if (sws_setColorspaceDetails(context.get(), bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16) < 0)
+                    return Unprepared();
             }
         } else {
             context = MakeScaler(frame.width, frame.height, frame.format, to_width, to_height, FormatOf(to),
                                  flags, bands, chroma_row, to_chroma_row);
             if (context == nullptr) return MediaStatus::Unsupported;
-            SetColours(frame);
+            if (!SetColours(frame)) return Unprepared();
         }
         source_width = frame.width;
         source_height = frame.height;
@@ -323,7 +329,10 @@ struct PictureConverter::Scaler {
         if (to_light == nullptr) return MediaStatus::Unsupported;
         const int* matrix = MatrixOf(frame.colorspace);
         const int full = hdr.full_range ? 1 : 0;
-        sws_setColorspaceDetails(to_light.get(), matrix, full, matrix, full, 0, 1 << 16, 1 << 16);
+        if (sws_setColorspaceDetails(to_light.get(), matrix, full, matrix, full, 0, 1 << 16, 1 << 16) < 0) {
+            to_light.reset();
+            return MediaStatus::Unsupported;
+        }
         light = MakeFrame(kLightFormat, to_width, to_height);
         standard = MakeFrame(kStandardFormat, to_width, to_height);
         if (light == nullptr || standard == nullptr) {
@@ -362,7 +371,17 @@ struct PictureConverter::Scaler {
         return MediaStatus::Ok;
     }
 
-    void SetColours(const AVFrame& frame) {
+    /// A scaler whose colours cannot be set would scale them at the library's own matrix and range: none
+    /// is kept.
+    MediaStatus Unprepared() {
+        context.reset();
+        to_light.reset();
+        to_standard.reset();
+        return MediaStatus::Unsupported;
+    }
+
+    /// Sets the source's matrix and range; false where the library takes them not.
+    bool SetColours(const AVFrame& frame) {
         int* inverse = nullptr;
         int* table = nullptr;
         int source_full = 0;
@@ -372,12 +391,12 @@ struct PictureConverter::Scaler {
         int saturation = 0;
         if (sws_getColorspaceDetails(context.get(), &inverse, &source_full, &table, &destination_full,
                                      &brightness, &contrast, &saturation) < 0) {
-            return;  // An RGB source has no matrix to set.
+            return true;  // An RGB source has no matrix to set.
         }
         const int* matrix = MatrixOf(frame.colorspace);
         if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) source_full = frame.color_range == AVCOL_RANGE_JPEG;
-        sws_setColorspaceDetails(context.get(), matrix, source_full, matrix, destination_full, brightness,
-                                 contrast, saturation);
+        return sws_setColorspaceDetails(context.get(), matrix, source_full, matrix, destination_full,
+                                        brightness, contrast, saturation) >= 0;
     }
 };
 

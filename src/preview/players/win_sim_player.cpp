@@ -584,7 +584,8 @@ void WinSimPlayer::UpdateTimePosition() {
 }
 
 void WinSimPlayer::SeekAll(double seconds, bool redraw) {
-    decoder_->Seek(seconds);
+    // A loop whose film stays where it ended would show its end again, out of step with its overlays.
+    if (!decoder_->Seek(seconds)) QK_X::Throw(msg::kPlayerSeekError, "WinSimPlayer: Error seeking movie");
     subpicture_->Seek(seconds, redraw);
     highlight_->Seek(seconds, redraw);
 }

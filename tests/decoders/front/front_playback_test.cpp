@@ -98,4 +98,21 @@ TEST_F(FrontPlaybackTest, AStillHasNoTrickPlayAndSaysWhyAMovieRefusesIt) {
     EXPECT_EQ(renderer.version, 9);
 }
 
+// A still's sound is sought as a movie's is: where the sound cannot be, neither is the still said to be.
+TEST_F(FrontPlaybackTest, AStillWithSoundIsSoughtOnlyWhereItsSoundIs) {
+    const test::TempDir folder;
+    const std::string still =
+        test::CopyOfMedia(folder, "still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    const std::string sound = test::CopyOfMedia(
+        folder, "sound.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 4 -ac 2 -c:a pcm_s16le");
+    front.OpenStill(FileSpec(still), false, std::nullopt);
+    front.OpenAudio(FileSpec(sound));
+    ASSERT_TRUE(front.HasStill());
+    ASSERT_TRUE(front.HasAudio());
+    EXPECT_TRUE(front.Seek(2.0));
+    ASSERT_TRUE(front.Play(true));
+    clock_.Advance(1'000);
+    EXPECT_FALSE(front.Seek(1.0));
+}
+
 }  // namespace

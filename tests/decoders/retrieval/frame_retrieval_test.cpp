@@ -283,6 +283,18 @@ TEST_F(FrameRetrievalTest, OtherMediaComeFromThePlatformDecoders) {
     AVDecoderUtilities::DecodeFrame(decoders_, media.GetStream(), 1.0, scaled, false, PiSize{180, 120});
     EXPECT_EQ(scaled.GetBounds(), PiRect(0, 0, 180, 120));
     EXPECT_EQ(scaled.GetDepth(), frame.GetDepth());
+
+    // A stream that the file no longer holds is said to be missing, not shown as the file's first.
+    media.GetStream().GetStreamInfo().SetUniqueID(media.GetStream().GetStreamInfo().GetDecoderIDOffset() + 3);
+    WinPIPixmap missing;
+    try {
+        AVDecoderUtilities::DecodeFrame(decoders_, media.GetStream(), 1.0, missing, false, std::nullopt);
+        ADD_FAILURE() << "a stream that the file lacks was decoded";
+    } catch (const QK_X& error) {
+        EXPECT_TRUE(error.Is(msg::kGetFrameFailed));
+        EXPECT_EQ(error.GetAdditionalEnglishText(),
+                  media_ / "movie.mov" + ": the decoders find no video stream 3 in it");
+    }
 }
 
 TEST_F(FrameRetrievalTest, FramesOnceDecodedComeFromTheCache) {
