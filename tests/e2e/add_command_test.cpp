@@ -622,6 +622,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto left_in_movie = [](const Bytes& film, std::size_t movie, std::size_t at) {
         return std::to_string(movie + BigEndian32(film, movie) - at);
     };
+    // An MP4 whose table of sizes gives its first picture more bytes than its data holds, and a fragmented
+    // one whose first run, of its pictures, puts its data past the end of the file, from its fragment's
+    // first byte.
+    WriteFile(folder_ / "sample_far.mp4", written(mp4, sizes + 20, 0x00F00000));
+    const auto first_at = [&](std::string_view type) {
+        return static_cast<std::size_t>(std::ranges::search(fragmented, type).begin() - fragmented.begin()) -
+               4;
+    };
+    const std::size_t first_run = first_at("trun"), first_fragment = first_at("moof");
+    WriteFile(folder_ / "run_far.mp4",
+              written(fragmented, first_run + 16, BigEndian32(fragmented, first_run + 16) + 100'000));
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -962,6 +973,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(mp4_chunks) + " gives chunk 1 at byte " + past_the_end +
                                " (field chunk_offset), where the file holds " + std::to_string(mp4.size()) +
                                " bytes\n"},
+        {"sample_far.mp4",
+         "/sample_far.mp4: " + kDamagedMedia + "its \"stsz\" box at byte " + std::to_string(sizes) +
+             " gives sample 1 a size of 15728640 bytes (field entry_size), where it begins "
+             "at byte " +
+             std::to_string(BigEndian32(mp4, mp4_chunks + 16)) + " and its \"mdat\" box at byte " +
+             std::to_string(data) + " ends at byte " + std::to_string(data + BigEndian32(mp4, data)) + "\n"},
+        {"run_far.mp4",
+         "/run_far.mp4: " + kDamagedMedia + "its \"trun\" box at byte " + std::to_string(first_run) +
+             " gives its first sample at byte " +
+             std::to_string(first_fragment + BigEndian32(fragmented, first_run + 16) + 100'000) +
+             " (field data_offset), where the file holds " + std::to_string(fragmented.size()) + " bytes\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
