@@ -571,6 +571,22 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [inner_size, inner_size_bytes] = ElementSize(long_cluster1, inner + 3);
     const auto [long_cluster_size, long_cluster_size_bytes] = ElementSize(long_film, long_cluster + 4);
     const std::uint64_t long_block_size = ElementSize(long_block1, long_block + 1).first;
+    // The same film whose last cluster's first block gives a size that opens with a byte of 0: past the
+    // cluster's CRC-32 and timestamp, each an ID of 1 byte and its size.
+    constexpr std::array<std::uint8_t, 4> kCluster{0x1F, 0x43, 0xB6, 0x75};
+    std::size_t last_cluster = long_cluster;
+    for (std::size_t at = long_cluster;
+         at + 4 < long_film.size() && std::ranges::equal(Slice(long_film, at, 4), kCluster);) {
+        last_cluster = at;
+        const auto [size, size_bytes] = ElementSize(long_film, at + 4);
+        at += 4 + size_bytes + size;
+    }
+    std::size_t last_block = last_cluster + 4 + ElementSize(long_film, last_cluster + 4).second;
+    while (long_film.at(last_block) != 0xA3) {
+        const auto [size, size_bytes] = ElementSize(long_film, last_block + 1);
+        last_block += 1 + size_bytes + size;
+    }
+    WriteFile(folder_ / "long_block3.mkv", with_byte(long_film, last_block + 1, 0));
     const std::string kOnlySeven = "Only 0:00:07.05 of the 0:00:12.01 of its video could be decoded: ";
     const auto runs_of = [](const Bytes& film) {
         const std::size_t run = SecondRunAt(film);
@@ -1038,6 +1054,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                 std::to_string(long_cluster + 4 + long_cluster_size_bytes +
                                                long_cluster_size - (long_block + 9)) +
                                 " more\n"},
+        {"long_block3.mkv",
+         "/long_block3.mkv: Only 0:00:09.86 of the 0:00:12.01 of its audio could be decoded "
+         "and encoded again: its \"SimpleBlock\" element at byte " +
+             std::to_string(last_block) + " gives a size that opens with the byte 0x00" + kElementSize +
+             ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",
