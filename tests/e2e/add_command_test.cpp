@@ -539,11 +539,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [cluster_size, cluster_size_bytes] = ElementSize(matroska, cluster + 4);
     const std::uint64_t block_size = ElementSize(with_byte(matroska, block + 1, 0x01), block + 1).first;
     const std::uint64_t left_in_cluster = cluster + 4 + cluster_size_bytes + cluster_size - (block + 9);
-    const Bytes fragmented_movie = WithCountOfSecondRunRaised(ReadFile(CachedMedia(
+    const Bytes whole_movie = ReadFile(CachedMedia(
         "fragments.mov",
         "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
-        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov")));
+        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov"));
+    const Bytes fragmented_movie = WithCountOfSecondRunRaised(whole_movie);
     WriteFile(folder_ / "fragments.mov", fragmented_movie);
+    // The same movie whose first run, of its pictures, counts a sample more than it lists, which the
+    // readers would take from the bytes after it.
+    const std::size_t movie_run =
+        static_cast<std::size_t>(std::ranges::search(whole_movie, std::string_view("trun")).begin() -
+                                 whole_movie.begin()) -
+        4;
+    Bytes first_run_movie = whole_movie;
+    ++first_run_movie.at(movie_run + 15);
+    WriteFile(folder_ / "first_run.mov", first_run_movie);
     // A film of 12 seconds whose first cluster's size, or its first block's, is damaged: the readers go on
     // at the next cluster that they can find, 7 seconds in, and lose what came before.
     const Bytes long_film = ReadFile(
@@ -965,6 +975,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"fragments.mp4",
          "/fragments.mp4: " + kDamagedMedia + runs_of(WithCountOfSecondRunRaised(fragmented))},
         {"fragments.mov", "/fragments.mov: " + kDamagedMedia + runs_of(fragmented_movie)},
+        {"first_run.mov", "/first_run.mov: " + kDamagedMedia + "its \"trun\" box at byte " +
+                              std::to_string(movie_run) + " gives " +
+                              std::to_string(BigEndian32(first_run_movie, movie_run + 12)) +
+                              " entries (field sample_count), where the box holds " +
+                              std::to_string(BigEndian32(whole_movie, movie_run + 12)) + "\n"},
         {"movie0.mp4", "/movie0.mp4: " + kDamagedMedia + "its \"mvhd\" box at byte " +
                            std::to_string(mp4_header) +
                            " gives a size of 0 bytes (field size), where a box holds 8 bytes at least\n"},

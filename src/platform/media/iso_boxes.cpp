@@ -113,6 +113,8 @@ public:
         return FirstMisplacedSample(input_, file_size, samples_);
     }
 
+    bool Fragmented() const { return !samples_.fragments.empty(); }
+
 private:
     /// Fills `out` from `at`, within the file, through a window of the file's bytes; the count is short only
     /// at the end of the file, or where the file cannot be read, which ends the walk.
@@ -255,5 +257,11 @@ private:
 }  // namespace
 
 std::optional<HeaderFieldFault> FirstDamagedBox(MediaInput& input) { return BoxWalk(input).Walk(); }
+
+std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input) {
+    BoxWalk walk(input);
+    std::optional<HeaderFieldFault> fault = walk.Walk();
+    return walk.Fragmented() ? fault : std::nullopt;
+}
 
 }  // namespace platform::media

@@ -19,4 +19,9 @@ class MediaInput;
 /// read: a box's size is never taken for an amount to read or to keep.
 std::optional<HeaderFieldFault> FirstDamagedBox(MediaInput& input);
 
+/// The same, of a file of fragments: nothing where no "moof" box comes before the damage. The readers take
+/// a fragment's samples from wherever its runs' counts, sizes and offsets put them, where a damaged table of
+/// a whole movie has them leave its track out, so a damaged file of fragments is taken wrong.
+std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input);
+
 }  // namespace platform::media
