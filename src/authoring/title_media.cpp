@@ -24,6 +24,7 @@
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/iso_boxes.h"
+#include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
@@ -232,13 +233,15 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
                                             " of its " + (video ? "video" : "audio") + " could be decoded"));
 }
 
-/// Refuses a file of fragments whose runs are damaged, which the readers would take with what the damage
-/// points them at.
-void RequireWholeFragments(const FileSpec& file) {
+/// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
+/// would take with what the damage points them at, or without what follows it in its cluster.
+void RequireWholeSamples(const FileSpec& file) {
     auto opened = platform::media::OpenMediaFile(file.FullPath());
     if (opened.error != 0 || !opened.value) return;
-    if (const auto fault = platform::media::FirstDamagedFragment(*opened.value))
-        throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    std::optional<platform::media::HeaderFieldFault> fault =
+        platform::media::FirstDamagedFragment(*opened.value);
+    if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
+    if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
 }
 
 /// Takes the sound of a file, with the languages that its container gives it.
@@ -288,7 +291,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
-    RequireWholeFragments(file);
+    RequireWholeSamples(file);
     TakeAudio(project, file, streams, contents, media);
     NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);
@@ -301,7 +304,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
-    RequireWholeFragments(file);
+    RequireWholeSamples(file);
     TakeAudio(project, file, streams, contents, media);
 }
 

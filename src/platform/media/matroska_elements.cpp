@@ -190,11 +190,17 @@ public:
         return fault_;
     }
 
+    /// Whether the damage found is to a block: its size or its track.
+    bool InBlock() const { return fault_ && (fault_id_ == kSimpleBlock || fault_id_ == kBlock); }
+
 private:
     bool Ended() const { return fault_ || stopped_; }
 
     std::int64_t Fail(HeaderFieldFault fault) {
-        if (!fault_) fault_ = std::move(fault);
+        if (!fault_) {
+            fault_ = std::move(fault);
+            fault_id_ = visiting_;
+        }
         return file_size_;
     }
 
@@ -222,6 +228,7 @@ private:
             if (level.unknown && header->element && !level.Holds(header->element)) return at;
             at = Visit(level, *header);
         }
+        visiting_ = level.master ? level.master->id : 0;
         if (!Ended() && level.cut)
             return Fail({FileEnds() + level.master->Named() + " gives a size of " + Bytes(level.master->size),
                          std::string(kSizeField), Holds(level, file_size_ - level.master->data)});
@@ -231,6 +238,7 @@ private:
     /// Reads the header of the element at `at`, or nothing where it cannot be read.
     std::optional<Header> HeaderAt(const Level& level, std::int64_t at) {
         Header header;
+        visiting_ = 0;
         const Result<std::size_t> read = input_.ReadAt(at, header.bytes);
         if (read.error != 0) {
             stopped_ = true;
@@ -276,6 +284,7 @@ private:
 
     /// A size's length is told as an ID's is; all its bits 1 leave it unknown (RFC 8794 6.2).
     bool TakeSize(Header& header, std::span<const std::uint8_t> held) {
+        visiting_ = header.id;
         if (held.size() == header.id_width) {
             Fail({EndsWithin() + header.Named(), std::string(kSizeField), ", before its size"});
             return false;
@@ -430,21 +439,34 @@ private:
     MediaInput& input_;
     std::int64_t file_size_ = 0;
     std::optional<HeaderFieldFault> fault_;
+    std::uint32_t visiting_ = 0;  ///< The ID of the element whose header or data is being read.
+    std::uint32_t fault_id_ = 0;  ///< The ID of the element that the damage was found in.
     bool stopped_ = false;
     int elements_ = 0;
     std::vector<std::uint64_t> tracks_;  ///< The numbers that the file's tracks give, as they come.
 };
 
+bool OpensAsEbml(MediaInput& input) {
+    std::array<std::uint8_t, kLongestId> magic{};
+    const Result<std::size_t> read = input.ReadAt(0, magic);
+    if (read.error != 0 || read.value < magic.size()) return false;
+    std::uint32_t id = 0;
+    for (const std::uint8_t byte : magic) id = id << 8 | byte;
+    return id == kEbml;
+}
+
 }  // namespace
 
 std::optional<HeaderFieldFault> FindMatroskaDamage(MediaInput& input) {
-    std::array<std::uint8_t, kLongestId> magic{};
-    const Result<std::size_t> read = input.ReadAt(0, magic);
-    if (read.error != 0 || read.value < magic.size()) return std::nullopt;
-    std::uint32_t id = 0;
-    for (const std::uint8_t byte : magic) id = id << 8 | byte;
-    if (id != kEbml) return std::nullopt;
+    if (!OpensAsEbml(input)) return std::nullopt;
     return ElementWalk(input).Run();
+}
+
+std::optional<HeaderFieldFault> FindDamagedMatroskaBlock(MediaInput& input) {
+    if (!OpensAsEbml(input)) return std::nullopt;
+    ElementWalk walk(input);
+    std::optional<HeaderFieldFault> fault = walk.Run();
+    return walk.InBlock() ? fault : std::nullopt;
 }
 
 }  // namespace platform::media

@@ -19,4 +19,9 @@ class MediaInput;
 /// first bytes of each block, so that a film of hours costs a read of each element's header.
 std::optional<HeaderFieldFault> FindMatroskaDamage(MediaInput& input);
 
+/// The same where the damage is to a block, its size or its track: the readers go on at the next cluster
+/// that they find and lose what the rest of the damaged one held. Nothing for damage elsewhere, as to a
+/// cluster's size, which they find their way past.
+std::optional<HeaderFieldFault> FindDamagedMatroskaBlock(MediaInput& input);
+
 }  // namespace platform::media

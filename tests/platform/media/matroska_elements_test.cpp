@@ -123,4 +123,26 @@ TEST(MatroskaElements, TheFirstDamageIsNamedByItsElementAndWhereItIs) {
     for (const auto& [name, bytes, damage] : cases) EXPECT_EQ(DamageOf(bytes), damage) << name;
 }
 
+// The readers lose the rest of a cluster from a damaged block on, and find their way past a cluster whose
+// own size is damaged.
+TEST(MatroskaElements, DamageToABlockIsToldFromDamageThatTheReadersFindTheirWayPast) {
+    const Bytes whole = File(Join({Tracks(), Cluster()}));
+    const auto block_damage = [](const Bytes& bytes) -> std::optional<std::string> {
+        const auto input = platform::media::MediaInputOverBytes(bytes);
+        const auto fault = platform::media::FindDamagedMatroskaBlock(*input);
+        return fault ? std::optional(fault->Text()) : std::nullopt;
+    };
+    const std::tuple<const char*, Bytes, bool> cases[] = {
+        {"whole", whole, false},
+        {"a block of a track that the tracks do not list",
+         File(Join({Tracks(), Cluster(), Cluster(), Cluster(Element("A3", {0x83, 0, 0, 0x80}))})), true},
+        {"a block whose size opens with a byte of 0", File(Join({Tracks(), Cluster(Sized("A3", "00", {}))})),
+         true},
+        {"a cluster cut short", test::Slice(whole, 0, 46), false},
+        {"a codec's name of no bytes", File(Join({Tracks(Sized("86", "80", {})), Cluster()})), false},
+    };
+    for (const auto& [name, bytes, in_block] : cases)
+        EXPECT_EQ(block_damage(bytes), in_block ? DamageOf(bytes) : std::nullopt) << name;
+}
+
 }  // namespace
