@@ -23,6 +23,8 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
+#include "platform/media/iso_boxes.h"
+#include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
@@ -231,6 +233,17 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
                                             " of its " + (video ? "video" : "audio") + " could be decoded"));
 }
 
+/// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
+/// would take with what the damage points them at, or without what follows it in its cluster.
+void RequireWholeSamples(const FileSpec& file) {
+    auto opened = platform::media::OpenMediaFile(file.FullPath());
+    if (opened.error != 0 || !opened.value) return;
+    std::optional<platform::media::HeaderFieldFault> fault =
+        platform::media::FirstDamagedFragment(*opened.value);
+    if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
+    if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+}
+
 /// Takes the sound of a file, with the languages that its container gives it.
 void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams,
                const Contents& contents, TitleMedia& media) {
@@ -278,6 +291,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
+    RequireWholeSamples(file);
     TakeAudio(project, file, streams, contents, media);
     NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);
@@ -290,6 +304,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
+    RequireWholeSamples(file);
     TakeAudio(project, file, streams, contents, media);
 }
 

@@ -122,6 +122,26 @@ std::pair<std::uint64_t, std::size_t> ElementSize(const Bytes& file, std::size_t
     return {value, length};
 }
 
+// Where the first block of a Matroska file's last cluster begins: the clusters follow the first one to the
+// cues, and a cluster opens with its CRC-32 and its timestamp, each an ID of 1 byte and its size.
+std::size_t LastClusterBlockAt(const Bytes& film) {
+    constexpr std::array<std::uint8_t, 4> kCluster{0x1F, 0x43, 0xB6, 0x75};
+    const auto first = std::ranges::search(film, kCluster).begin();
+    EXPECT_NE(first, film.end());
+    std::size_t last = static_cast<std::size_t>(first - film.begin());
+    for (std::size_t at = last; at + 4 < film.size() && std::ranges::equal(Slice(film, at, 4), kCluster);) {
+        last = at;
+        const auto [size, size_bytes] = ElementSize(film, at + 4);
+        at += 4 + size_bytes + size;
+    }
+    std::size_t block = last + 4 + ElementSize(film, last + 4).second;
+    while (film.at(block) != 0xA3) {
+        const auto [size, size_bytes] = ElementSize(film, block + 1);
+        block += 1 + size_bytes + size;
+    }
+    return block;
+}
+
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
     return std::uint32_t(bytes.at(at)) << 24 | std::uint32_t(bytes.at(at + 1)) << 16 |
            std::uint32_t(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
@@ -525,8 +545,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t vp9 = codec_at(webm, "V_VP9");
     WriteFile(folder_ / "codec_empty.webm", with_byte(webm, vp9 + 1, 0x80));
     // Matroska and WebM files whose first block's size opens with a byte of 0, gives 8 bytes of size, leaves
-    // its size unknown, or gives too few bytes for its track, timestamp and flags, which the readers open and
-    // of which no picture can be decoded; and a fragmented QuickTime movie like the MP4 above.
+    // its size unknown, or gives too few bytes for its track, timestamp and flags, which the readers open;
+    // and a fragmented QuickTime movie like the MP4 above.
     const std::size_t block = FirstBlockAt(matroska), webm_block = FirstBlockAt(webm);
     for (const std::uint8_t size : {0x00, 0x01, 0xFF, 0x82}) {
         const std::string name = "block" + std::to_string(size);
@@ -539,11 +559,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [cluster_size, cluster_size_bytes] = ElementSize(matroska, cluster + 4);
     const std::uint64_t block_size = ElementSize(with_byte(matroska, block + 1, 0x01), block + 1).first;
     const std::uint64_t left_in_cluster = cluster + 4 + cluster_size_bytes + cluster_size - (block + 9);
-    const Bytes fragmented_movie = WithCountOfSecondRunRaised(ReadFile(CachedMedia(
+    const Bytes whole_movie = ReadFile(CachedMedia(
         "fragments.mov",
         "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
-        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov")));
+        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov"));
+    const Bytes fragmented_movie = WithCountOfSecondRunRaised(whole_movie);
     WriteFile(folder_ / "fragments.mov", fragmented_movie);
+    // The same movie whose first run, of its pictures, counts a sample more than it lists, which the
+    // readers would take from the bytes after it.
+    const std::size_t movie_run =
+        static_cast<std::size_t>(std::ranges::search(whole_movie, std::string_view("trun")).begin() -
+                                 whole_movie.begin()) -
+        4;
+    Bytes first_run_movie = whole_movie;
+    ++first_run_movie.at(movie_run + 15);
+    WriteFile(folder_ / "first_run.mov", first_run_movie);
     // A film of 12 seconds whose first cluster's size, or its first block's, is damaged: the readers go on
     // at the next cluster that they can find, 7 seconds in, and lose what came before.
     const Bytes long_film = ReadFile(
@@ -571,6 +601,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [inner_size, inner_size_bytes] = ElementSize(long_cluster1, inner + 3);
     const auto [long_cluster_size, long_cluster_size_bytes] = ElementSize(long_film, long_cluster + 4);
     const std::uint64_t long_block_size = ElementSize(long_block1, long_block + 1).first;
+    // The same film whose last cluster's first block gives a size that opens with a byte of 0, and a film
+    // of many clusters whose sound, encoded again, the readers would take without what that cluster held.
+    const std::size_t last_block = LastClusterBlockAt(long_film);
+    WriteFile(folder_ / "long_block3.mkv", with_byte(long_film, last_block + 1, 0));
+    const Bytes clusters = ReadFile(
+        CachedMedia("clusters.mkv",
+                    "-f lavfi -i testsrc=s=160x120:r=25:d=3 -f lavfi -i sine=r=48000:d=3 -c:v libx264 "
+                    "-preset veryfast -pix_fmt yuv420p -c:a aac -cluster_time_limit 200"));
+    const std::size_t clusters_block = LastClusterBlockAt(clusters);
+    WriteFile(folder_ / "clusters_block.mkv", with_byte(clusters, clusters_block + 1, 0));
     const std::string kOnlySeven = "Only 0:00:07.05 of the 0:00:12.01 of its video could be decoded: ";
     const auto runs_of = [](const Bytes& film) {
         const std::size_t run = SecondRunAt(film);
@@ -622,6 +662,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto left_in_movie = [](const Bytes& film, std::size_t movie, std::size_t at) {
         return std::to_string(movie + BigEndian32(film, movie) - at);
     };
+    // An MP4 whose table of sizes gives its first picture more bytes than its data holds, and a fragmented
+    // one whose first run, of its pictures, puts its data past the end of the file, from its fragment's
+    // first byte.
+    WriteFile(folder_ / "sample_far.mp4", written(mp4, sizes + 20, 0x00F00000));
+    const auto first_at = [&](std::string_view type) {
+        return static_cast<std::size_t>(std::ranges::search(fragmented, type).begin() - fragmented.begin()) -
+               4;
+    };
+    const std::size_t first_run = first_at("trun"), first_fragment = first_at("moof");
+    WriteFile(folder_ / "run_far.mp4",
+              written(fragmented, first_run + 16, BigEndian32(fragmented, first_run + 16) + 100'000));
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -706,7 +757,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kElementSize = " (field Element Data Size)";
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
-    const std::string kNoPicture = "No picture of the video could be decoded: ";
     const std::string kOnlyUnknown =
         ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
@@ -938,6 +988,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"fragments.mp4",
          "/fragments.mp4: " + kDamagedMedia + runs_of(WithCountOfSecondRunRaised(fragmented))},
         {"fragments.mov", "/fragments.mov: " + kDamagedMedia + runs_of(fragmented_movie)},
+        {"first_run.mov", "/first_run.mov: " + kDamagedMedia + "its \"trun\" box at byte " +
+                              std::to_string(movie_run) + " gives " +
+                              std::to_string(BigEndian32(first_run_movie, movie_run + 12)) +
+                              " entries (field sample_count), where the box holds " +
+                              std::to_string(BigEndian32(whole_movie, movie_run + 12)) + "\n"},
         {"movie0.mp4", "/movie0.mp4: " + kDamagedMedia + "its \"mvhd\" box at byte " +
                            std::to_string(mp4_header) +
                            " gives a size of 0 bytes (field size), where a box holds 8 bytes at least\n"},
@@ -962,6 +1017,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(mp4_chunks) + " gives chunk 1 at byte " + past_the_end +
                                " (field chunk_offset), where the file holds " + std::to_string(mp4.size()) +
                                " bytes\n"},
+        {"sample_far.mp4",
+         "/sample_far.mp4: " + kDamagedMedia + "its \"stsz\" box at byte " + std::to_string(sizes) +
+             " gives sample 1 a size of 15728640 bytes (field entry_size), where it begins "
+             "at byte " +
+             std::to_string(BigEndian32(mp4, mp4_chunks + 16)) + " and its \"mdat\" box at byte " +
+             std::to_string(data) + " ends at byte " + std::to_string(data + BigEndian32(mp4, data)) + "\n"},
+        {"run_far.mp4",
+         "/run_far.mp4: " + kDamagedMedia + "its \"trun\" box at byte " + std::to_string(first_run) +
+             " gives its first sample at byte " +
+             std::to_string(first_fragment + BigEndian32(fragmented, first_run + 16) + 100'000) +
+             " (field data_offset), where the file holds " + std::to_string(fragmented.size()) + " bytes\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
@@ -987,21 +1053,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"codec_empty.webm", "/codec_empty.webm: " + kDamagedMedia + "its \"CodecID\" element at byte " +
                                  std::to_string(vp9) + " gives a size of 0 bytes" + kElementSize +
                                  ", where a codec's name holds 1 byte at least\n"},
-        {"block0.mkv", "/block0.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block0.mkv", "/block0.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                            std::to_string(block) + " gives a size that opens with the byte 0x00" +
                            kElementSize + ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
-        {"block1.mkv", "/block1.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block1.mkv", "/block1.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                            std::to_string(block) + " gives a size of " + std::to_string(block_size) +
                            " bytes" + kElementSize + ", where its \"Cluster\" element holds " +
                            std::to_string(left_in_cluster) + " more\n"},
-        {"block255.mkv", "/block255.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block255.mkv", "/block255.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                              std::to_string(block) + " gives an unknown size" + kElementSize + kOnlyUnknown},
-        {"block130.mkv", "/block130.mkv: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block130.mkv", "/block130.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                              std::to_string(block) + " gives a size of 2 bytes" + kElementSize + kBlockHolds},
-        {"block130.webm", "/block130.webm: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block130.webm", "/block130.webm: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                               std::to_string(webm_block) + " gives a size of 2 bytes" + kElementSize +
                               kBlockHolds},
-        {"block255.webm", "/block255.webm: " + kNoPicture + "its \"SimpleBlock\" element at byte " +
+        {"block255.webm", "/block255.webm: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                               std::to_string(webm_block) + " gives an unknown size" + kElementSize +
                               kOnlyUnknown},
         {"long_cluster1.mkv",
@@ -1016,6 +1082,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                 std::to_string(long_cluster + 4 + long_cluster_size_bytes +
                                                long_cluster_size - (long_block + 9)) +
                                 " more\n"},
+        {"long_block3.mkv", "/long_block3.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
+                                std::to_string(last_block) + " gives a size that opens with the byte 0x00" +
+                                kElementSize +
+                                ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"clusters_block.mkv", "/clusters_block.mkv: " + kDamagedMedia +
+                                   "its \"SimpleBlock\" element at byte " + std::to_string(clusters_block) +
+                                   " gives a size that opens with the byte 0x00" + kElementSize +
+                                   ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/iso_samples.h"
 #include "platform/media/media_input.h"
 
 namespace platform::media {
@@ -105,8 +106,14 @@ public:
         if (Read(0, head) < kHeader ||
             std::string_view(reinterpret_cast<const char*>(&head[kTypeAt]), 4) != "ftyp")
             return std::nullopt;
-        return Within(0, static_cast<std::uint64_t>(size_), "the file", 0);
+        const auto file_size = static_cast<std::uint64_t>(size_);
+        if (auto fault = Within(0, file_size, "the file", 0)) return fault;
+        // Where the samples lie is asked of a file whose boxes were all walked.
+        if (stopped_) return std::nullopt;
+        return FirstMisplacedSample(input_, file_size, samples_);
     }
+
+    bool Fragmented() const { return !samples_.fragments.empty(); }
 
 private:
     /// Fills `out` from `at`, within the file, through a window of the file's bytes; the count is short only
@@ -166,6 +173,7 @@ private:
                 return GivenSize(named(), size, field,
                                  ", where " + holder + " holds " + std::to_string(left) + " more");
             if (auto fault = OfTable(type, at, header, size)) return fault;
+            Note(type, SampleBoxes::Extent{at, at + header, at + size}, depth);
             if (depth < kDeepest && std::ranges::find(kContainers, type) != std::end(kContainers)) {
                 if (auto fault =
                         Within(at + header, at + size, "its \"" + std::string(type) + "\" box", depth + 1))
@@ -174,6 +182,15 @@ private:
             at += size;
         }
         return std::nullopt;
+    }
+
+    /// Keeps where the boxes lie that say where the samples are.
+    void Note(std::string_view type, const SampleBoxes::Extent& box, int depth) {
+        if (type == "stbl") samples_.tables.push_back(box);
+        if (type == "trex") samples_.defaults.push_back(box);
+        if (depth > 0) return;
+        if (type == "moof") samples_.fragments.push_back(box);
+        if (type == "mdat") samples_.data.push_back(box);
     }
 
     /// The damage to a table, the box of `type` and `size` bytes at `at` whose fields follow a header of
@@ -234,10 +251,17 @@ private:
     std::uint64_t window_at_ = 0;
     std::size_t boxes_ = 0;
     bool stopped_ = false;
+    SampleBoxes samples_;
 };
 
 }  // namespace
 
 std::optional<HeaderFieldFault> FirstDamagedBox(MediaInput& input) { return BoxWalk(input).Walk(); }
+
+std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input) {
+    BoxWalk walk(input);
+    std::optional<HeaderFieldFault> fault = walk.Walk();
+    return walk.Fragmented() ? fault : std::nullopt;
+}
 
 }  // namespace platform::media

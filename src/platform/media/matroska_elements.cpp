@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/media/media_input.h"
 
@@ -36,6 +37,9 @@ constexpr std::uint32_t kTrackEntry = 0xAE;
 constexpr std::uint32_t kVideo = 0xE0;
 constexpr std::uint32_t kAudio = 0xE1;
 constexpr std::uint32_t kBlockGroup = 0xA0;
+constexpr std::uint32_t kSimpleBlock = 0xA3;
+constexpr std::uint32_t kBlock = 0xA1;
+constexpr std::uint32_t kTrackNumber = 0xD7;
 constexpr std::uint32_t kCues = 0x1C53BB6B;
 constexpr std::uint32_t kCuePoint = 0xBB;
 
@@ -85,7 +89,7 @@ constexpr Element kElements[] = {
     {0x4489, "Duration", kInfo},
     {kTracks, "Tracks", kSegment, Kind::Master},
     {kTrackEntry, "TrackEntry", kTracks, Kind::Master},
-    {0xD7, "TrackNumber", kTrackEntry, Kind::Unsigned},
+    {kTrackNumber, "TrackNumber", kTrackEntry, Kind::Unsigned},
     {0x73C5, "TrackUID", kTrackEntry, Kind::Unsigned},
     {0x83, "TrackType", kTrackEntry, Kind::Unsigned},
     {0x86, "CodecID", kTrackEntry, Kind::Data, false, 1, ", where a codec's name holds 1 byte at least"},
@@ -98,9 +102,9 @@ constexpr Element kElements[] = {
     {0x9F, "Channels", kAudio, Kind::Unsigned},
     {kCluster, "Cluster", kSegment, Kind::Master, true},
     {0xE7, "Timestamp", kCluster, Kind::Unsigned},
-    {0xA3, "SimpleBlock", kCluster, Kind::Data, false, kShortestBlock, kBlockHolds},
+    {kSimpleBlock, "SimpleBlock", kCluster, Kind::Data, false, kShortestBlock, kBlockHolds},
     {kBlockGroup, "BlockGroup", kCluster, Kind::Master},
-    {0xA1, "Block", kBlockGroup, Kind::Data, false, kShortestBlock, kBlockHolds},
+    {kBlock, "Block", kBlockGroup, Kind::Data, false, kShortestBlock, kBlockHolds},
     {0x9B, "BlockDuration", kBlockGroup, Kind::Unsigned},
     {kCues, "Cues", kSegment, Kind::Master},
     {kCuePoint, "CuePoint", kCues, Kind::Master},
@@ -116,16 +120,16 @@ const Element* Find(std::uint32_t id) {
     return found == std::end(kElements) ? nullptr : &*found;
 }
 
-// The clusters walked: the readers open a file from its header, its tracks and its first blocks.
-constexpr int kClustersWalked = 2;
-// However small its elements, a walk ends.
-constexpr int kMostElements = 100'000;
+// However small its elements, a walk ends: a film of hours holds a few million blocks at most.
+constexpr int kMostElements = 1 << 24;
 
 // A Matroska file's IDs take 4 bytes at most (RFC 9559 5.1), its sizes 8 (RFC 8794 4.4), so an element's
 // header takes 12 at most.
 constexpr std::size_t kLongestId = 4;
 constexpr std::size_t kLongestSize = 8;
 constexpr std::size_t kLongestHeader = kLongestId + kLongestSize;
+// A header is read with the first bytes of its data, which hold a block's track number.
+constexpr std::size_t kHeaderRead = kLongestHeader + 4;
 // A document type's name, read as far as it needs to be told from "matroska" and "webm".
 constexpr std::size_t kLongestDocType = 32;
 
@@ -150,6 +154,8 @@ struct Header {
     std::uint64_t size = 0;
     bool unknown = false;  ///< Its size is all ones: unknown.
     const Element* element = nullptr;
+    std::array<std::uint8_t, kHeaderRead> bytes{};  ///< As read from `at`, `held` of them.
+    std::size_t held = 0;
 
     /// The element by its name, or by its ID where the walk does not know it.
     std::string What() const {
@@ -184,11 +190,17 @@ public:
         return fault_;
     }
 
+    /// Whether the damage found is to a block: its size or its track.
+    bool InBlock() const { return fault_ && (fault_id_ == kSimpleBlock || fault_id_ == kBlock); }
+
 private:
     bool Ended() const { return fault_ || stopped_; }
 
     std::int64_t Fail(HeaderFieldFault fault) {
-        if (!fault_) fault_ = std::move(fault);
+        if (!fault_) {
+            fault_ = std::move(fault);
+            fault_id_ = visiting_;
+        }
         return file_size_;
     }
 
@@ -216,6 +228,7 @@ private:
             if (level.unknown && header->element && !level.Holds(header->element)) return at;
             at = Visit(level, *header);
         }
+        visiting_ = level.master ? level.master->id : 0;
         if (!Ended() && level.cut)
             return Fail({FileEnds() + level.master->Named() + " gives a size of " + Bytes(level.master->size),
                          std::string(kSizeField), Holds(level, file_size_ - level.master->data)});
@@ -224,14 +237,16 @@ private:
 
     /// Reads the header of the element at `at`, or nothing where it cannot be read.
     std::optional<Header> HeaderAt(const Level& level, std::int64_t at) {
-        std::array<std::uint8_t, kLongestHeader> bytes{};
-        const Result<std::size_t> read = input_.ReadAt(at, bytes);
+        Header header;
+        visiting_ = 0;
+        const Result<std::size_t> read = input_.ReadAt(at, header.bytes);
         if (read.error != 0) {
             stopped_ = true;
             return std::nullopt;
         }
-        const std::span<const std::uint8_t> held = std::span(bytes).first(read.value);
-        Header header;
+        header.held = read.value;
+        const std::span<const std::uint8_t> held =
+            std::span(header.bytes).first(std::min(read.value, kLongestHeader));
         header.at = at;
         if (!TakeId(header, held) || !TakeSize(header, held)) return std::nullopt;
         if (header.data > level.end) {
@@ -269,6 +284,7 @@ private:
 
     /// A size's length is told as an ID's is; all its bits 1 leave it unknown (RFC 8794 6.2).
     bool TakeSize(Header& header, std::span<const std::uint8_t> held) {
+        visiting_ = header.id;
         if (held.size() == header.id_width) {
             Fail({EndsWithin() + header.Named(), std::string(kSizeField), ", before its size"});
             return false;
@@ -324,13 +340,57 @@ private:
             return end;
         }
         if (level.master && level.master->id == kEbml) CheckHeaderValue(header);
+        if (level.master && level.master->id == kTrackEntry && header.id == kTrackNumber) NoteTrack(header);
+        if (element && (header.id == kSimpleBlock || header.id == kBlock) && level.Holds(element))
+            CheckBlockTrack(header);
         return end;
     }
 
-    std::int64_t Walked(const Header& header, const Level& level) {
-        const std::int64_t end = Children(level, header.data);
-        if (header.id == kCluster && ++clusters_ == kClustersWalked) stopped_ = true;
-        return end;
+    std::int64_t Walked(const Header& header, const Level& level) { return Children(level, header.data); }
+
+    /// The bytes of an element's data from `from` on, as read with its header or read now.
+    std::span<const std::uint8_t> DataBytes(const Header& header, std::span<std::uint8_t> out) {
+        const auto skip = static_cast<std::size_t>(header.data - header.at);
+        const std::size_t wanted = std::min<std::uint64_t>(header.size, out.size());
+        if (header.held >= skip + wanted) {
+            std::copy_n(header.bytes.begin() + static_cast<std::ptrdiff_t>(skip), wanted, out.begin());
+            return out.first(wanted);
+        }
+        const Result<std::size_t> read = input_.ReadAt(header.data, out.first(wanted));
+        return out.first(read.error == 0 ? read.value : 0);
+    }
+
+    void NoteTrack(const Header& header) {
+        std::array<std::uint8_t, kLongestUnsigned> bytes{};
+        std::uint64_t number = 0;
+        for (const std::uint8_t byte : DataBytes(header, bytes)) number = number << 8 | byte;
+        tracks_.push_back(number);
+    }
+
+    /// A block opens with the number of its track, sized as an element's size is (RFC 9559 10.1), which
+    /// is one of the file's tracks where its tracks came before.
+    void CheckBlockTrack(const Header& header) {
+        std::array<std::uint8_t, kLongestSize> bytes{};
+        const std::span<const std::uint8_t> data = DataBytes(header, bytes);
+        if (data.empty() || tracks_.empty()) return;
+        constexpr std::string_view kField = "Track Number";
+        if (data[0] == 0)
+            return static_cast<void>(
+                Fail({header.Named() + " gives a track number that opens with the byte 0x00",
+                      std::string(kField), ", where a number of 1 to 8 bytes opens with one that is not 0"}));
+        const auto width = static_cast<std::size_t>(std::countl_zero(data[0])) + 1;
+        if (data.size() < width) return;
+        std::uint64_t track = data[0] & (0xFF >> width);
+        for (const std::uint8_t byte : data.subspan(1, width - 1)) track = track << 8 | byte;
+        if (std::ranges::find(tracks_, track) != tracks_.end()) return;
+        std::vector<std::uint64_t> known = tracks_;
+        std::ranges::sort(known);
+        std::string listed;
+        for (std::size_t i = 0; i < known.size(); ++i)
+            listed += (i == 0 ? "" : i + 1 == known.size() ? " and " : ", ") + std::to_string(known[i]);
+        Fail({header.Named() + " gives track " + std::to_string(track), std::string(kField),
+              known.size() == 1 ? ", where the file's one track is " + listed
+                                : ", where the file's tracks are " + listed});
     }
 
     /// The values of the EBML header that a reader of Matroska takes or refuses the file by.
@@ -379,21 +439,34 @@ private:
     MediaInput& input_;
     std::int64_t file_size_ = 0;
     std::optional<HeaderFieldFault> fault_;
+    std::uint32_t visiting_ = 0;  ///< The ID of the element whose header or data is being read.
+    std::uint32_t fault_id_ = 0;  ///< The ID of the element that the damage was found in.
     bool stopped_ = false;
-    int clusters_ = 0;
     int elements_ = 0;
+    std::vector<std::uint64_t> tracks_;  ///< The numbers that the file's tracks give, as they come.
 };
+
+bool OpensAsEbml(MediaInput& input) {
+    std::array<std::uint8_t, kLongestId> magic{};
+    const Result<std::size_t> read = input.ReadAt(0, magic);
+    if (read.error != 0 || read.value < magic.size()) return false;
+    std::uint32_t id = 0;
+    for (const std::uint8_t byte : magic) id = id << 8 | byte;
+    return id == kEbml;
+}
 
 }  // namespace
 
 std::optional<HeaderFieldFault> FindMatroskaDamage(MediaInput& input) {
-    std::array<std::uint8_t, kLongestId> magic{};
-    const Result<std::size_t> read = input.ReadAt(0, magic);
-    if (read.error != 0 || read.value < magic.size()) return std::nullopt;
-    std::uint32_t id = 0;
-    for (const std::uint8_t byte : magic) id = id << 8 | byte;
-    if (id != kEbml) return std::nullopt;
+    if (!OpensAsEbml(input)) return std::nullopt;
     return ElementWalk(input).Run();
+}
+
+std::optional<HeaderFieldFault> FindDamagedMatroskaBlock(MediaInput& input) {
+    if (!OpensAsEbml(input)) return std::nullopt;
+    ElementWalk walk(input);
+    std::optional<HeaderFieldFault> fault = walk.Run();
+    return walk.InBlock() ? fault : std::nullopt;
 }
 
 }  // namespace platform::media

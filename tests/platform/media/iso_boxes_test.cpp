@@ -1,6 +1,8 @@
 #include "platform/media/iso_boxes.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,183 @@ TEST(IsoBoxes, ATableThatCountsMoreEntriesThanItHoldsIsDamaged) {
     EXPECT_EQ(DamageOf(run(2, 2)), "");
     EXPECT_EQ(DamageOf(run(3, 2)),
               "its \"trun\" box at byte 40 gives 3 entries (field sample_count), where the box holds 2");
+}
+
+/// One track's tables of samples and the data after them: four samples of 10 bytes in two chunks of two,
+/// whose offsets are counted from the data's first byte, unless a case says otherwise.
+struct Samples {
+    std::vector<std::uint32_t> sizes = {10, 10, 10, 10};
+    std::uint32_t fixed = 0;  ///< The one size of every sample, where the table lists none.
+    int compact_bits = 0;  ///< The width of each size in a compact table, or 0 for a table of 32-bit sizes.
+    std::vector<std::array<std::uint32_t, 2>> runs = {{1, 2}};  ///< First chunk, samples a chunk.
+    std::vector<std::int64_t> chunks = {0, 20};
+    std::uint32_t timed = 4;
+    std::size_t data = 40;
+};
+
+// The tables open 64 bytes into the file: times, then runs at 88, then sizes at 116 where there are four.
+Bytes SampleFile(const Samples& track) {
+    const auto file = [&](std::int64_t data_at) {
+        Bytes sizes = Join({Word(track.compact_bits != 0 ? std::uint32_t(track.compact_bits) : track.fixed),
+                            Word(track.sizes.size())});
+        if (track.compact_bits == 4) {
+            for (std::size_t i = 0; i < track.sizes.size(); i += 2)
+                sizes.push_back(std::uint8_t(track.sizes[i] << 4 | track.sizes.at(i + 1)));
+        } else if (track.fixed == 0) {
+            for (const std::uint32_t size : track.sizes) sizes = Join({sizes, Word(size)});
+        }
+        Bytes runs = Word(track.runs.size());
+        for (const auto& [first, per_chunk] : track.runs)
+            runs = Join({runs, Word(first), Word(per_chunk), Word(1)});
+        Bytes chunks = Word(track.chunks.size());
+        for (const std::int64_t chunk : track.chunks)
+            chunks = Join({chunks, Word(std::uint64_t(data_at + chunk))});
+        const Bytes size_table =
+            track.compact_bits != 0 ? FullBox("stz2", 0, sizes) : FullBox("stsz", 0, sizes);
+        const Bytes tables = Join({FullBox("stts", 0, Join({Word(1), Word(track.timed), Word(1)})),
+                                   FullBox("stsc", 0, runs), size_table, FullBox("stco", 0, chunks)});
+        return Join({kFileType, Box("moov", Box("trak", Box("mdia", Box("minf", Box("stbl", tables))))),
+                     Box("mdat", Bytes(track.data))});
+    };
+    const Bytes sized = file(0);
+    return file(std::int64_t(sized.size() - track.data));
+}
+
+TEST(IsoBoxes, ASampleThatItsTablesPutPastItsDataIsDamaged) {
+    const auto with = [](auto change) {
+        Samples track;
+        change(track);
+        return track;
+    };
+    // Of four sizes, the data is at 184 to 224.
+    const struct {
+        const char* name;
+        Samples track;
+        std::string damage;
+    } cases[] = {
+        {"whole", {}, ""},
+        {"data in no box of data, within the file", with([](Samples& t) {
+             t.chunks = {-150, 20};
+         }),
+         ""},
+        {"a size past the data", with([](Samples& t) { t.sizes[3] = 11; }),
+         "its \"stsz\" box at byte 116 gives sample 4 a size of 11 bytes (field entry_size), where it begins "
+         "at byte 214 and its \"mdat\" box at byte 176 ends at byte 224"},
+        {"a chunk too late for its sizes", with([](Samples& t) { t.chunks[1] = 25; }),
+         "its \"stsz\" box at byte 116 gives sample 4 a size of 10 bytes (field entry_size), where it begins "
+         "at byte 219 and its \"mdat\" box at byte 176 ends at byte 224"},
+        {"one size for every sample", with([](Samples& t) { t.fixed = 10, t.data = 39; }),
+         "its \"stsz\" box at byte 116 gives sample 4 a size of 10 bytes (field sample_size), where it "
+         "begins "
+         "at byte 198 and its \"mdat\" box at byte 160 ends at byte 207"},
+        {"compact sizes", with([](Samples& t) { t.compact_bits = 4, t.sizes[3] = 15; }),
+         "its \"stz2\" box at byte 116 gives sample 4 a size of 15 bytes (field entry_size), where it begins "
+         "at byte 200 and its \"mdat\" box at byte 162 ends at byte 210"},
+        {"runs from a later chunk", with([](Samples& t) {
+             t.runs = {{2, 2}};
+         }),
+         "its \"stsc\" box at byte 88 gives run 1 from chunk 2 (field first_chunk), where the first runs "
+         "from "
+         "chunk 1"},
+        {"runs out of order", with([](Samples& t) {
+             t.runs = {{1, 2}, {1, 2}};
+         }),
+         "its \"stsc\" box at byte 88 gives run 2 from chunk 1 (field first_chunk), where run 1 is from "
+         "chunk "
+         "1"},
+        {"a run past the chunks", with([](Samples& t) {
+             t.runs = {{1, 2}, {3, 2}};
+         }),
+         "its \"stsc\" box at byte 88 gives run 2 from chunk 3 (field first_chunk), where the track has 2 "
+         "chunks"},
+        {"runs of more samples", with([](Samples& t) {
+             t.runs = {{1, 3}};
+         }),
+         "its \"stsc\" box at byte 88 puts 6 samples in the track's 2 chunks (field samples_per_chunk), "
+         "where "
+         "its \"stsz\" box at byte 116 gives 4"},
+        {"times of fewer samples", with([](Samples& t) { t.timed = 3; }),
+         "its \"stts\" box at byte 64 gives the times of 3 samples (field sample_count), where its \"stsz\" "
+         "box at byte 116 gives 4"},
+    };
+    for (const auto& [name, track, damage] : cases) EXPECT_EQ(DamageOf(SampleFile(track)), damage) << name;
+}
+
+/// A fragment of one track, after a movie whose track's defaults give samples of `default_size`: its run of
+/// samples of the sizes given, or of the default where none are, from the data that follows it and
+/// `offset` bytes on.
+struct Fragment {
+    std::vector<std::uint32_t> sizes = {10, 10, 10, 10};
+    std::optional<std::uint32_t> header_size;  ///< A default size in the fragment's header.
+    std::uint32_t default_size = 10;
+    std::uint32_t count = 4;
+    std::int64_t offset = 0;
+    std::size_t data = 40;
+    bool header_cut = false;  ///< A header that leaves out the default size that its flags give.
+};
+
+// The movie ends at 72, where the fragment begins; its header is at 88 and its run at 108 or 112.
+Bytes FragmentFile(const Fragment& fragment) {
+    const Bytes movie =
+        Box("moov",
+            Box("mvex",
+                FullBox("trex", 0, Join({Word(1), Word(1), Word(0), Word(fragment.default_size), Word(0)}))));
+    const auto file = [&](std::int64_t offset) {
+        const bool sized = fragment.header_size.has_value();
+        const Bytes header =
+            FullBox("tfhd", sized ? 0x10 : 0,
+                    Join({Word(1), sized && !fragment.header_cut ? Word(*fragment.header_size) : Bytes()}));
+        Bytes run = Join({Word(fragment.count), Word(std::uint64_t(std::uint32_t(std::int32_t(offset))))});
+        for (const std::uint32_t size : fragment.sizes) run = Join({run, Word(size)});
+        const Bytes fragment_box = Box(
+            "moof", Box("traf", Join({header, FullBox("trun", fragment.sizes.empty() ? 0x1 : 0x201, run)})));
+        return Join({kFileType, movie, fragment_box, Box("mdat", Bytes(fragment.data))});
+    };
+    // The offset is from the fragment's first byte.
+    const std::int64_t to_data = std::int64_t(file(0).size() - fragment.data - 72);
+    return file(to_data + fragment.offset);
+}
+
+TEST(IsoBoxes, AFragmentsRunThatPutsItsSamplesPastItsDataIsDamaged) {
+    const auto with = [](auto change) {
+        Fragment fragment;
+        change(fragment);
+        return fragment;
+    };
+    const struct {
+        const char* name;
+        Fragment fragment;
+        std::string damage;
+    } cases[] = {
+        {"whole", {}, ""},
+        {"sizes past the data", with([](Fragment& f) { f.sizes[3] = 11; }),
+         "its \"trun\" box at byte 104 gives sample 4 a size of 11 bytes (field sample_size), where it "
+         "begins "
+         "at byte 178 and its \"mdat\" box at byte 140 ends at byte 188"},
+        {"data past the file", with([](Fragment& f) { f.offset = 100; }),
+         "its \"trun\" box at byte 104 gives its first sample at byte 248 (field data_offset), where the "
+         "file "
+         "holds 188 bytes"},
+        {"data before the file", with([](Fragment& f) { f.offset = -200; }),
+         "its \"trun\" box at byte 104 gives its first sample at byte -52 (field data_offset), where the "
+         "file "
+         "holds 188 bytes"},
+        {"the track's default size", with([](Fragment& f) { f.sizes.clear(); }), ""},
+        {"the track's default size past the data", with([](Fragment& f) { f.sizes.clear(), f.data = 39; }),
+         "its \"trun\" box at byte 104 gives sample 4 a size of 10 bytes (field default_sample_size), where "
+         "it begins at byte 162 and its \"mdat\" box at byte 124 ends at byte 171"},
+        {"the fragment's default size past the data",
+         with([](Fragment& f) { f.sizes.clear(), f.header_size = 20, f.default_size = 1; }),
+         "its \"trun\" box at byte 108 gives sample 3 a size of 20 bytes (field default_sample_size), where "
+         "it begins at byte 176 and its \"mdat\" box at byte 128 ends at byte 176"},
+        {"a header that leaves out what its flags give",
+         with([](Fragment& f) { f.sizes.clear(), f.header_size = 10, f.header_cut = true; }),
+         "its \"tfhd\" box at byte 88 gives a size of 16 bytes (field size), where its flags call for 20 "
+         "bytes "
+         "at least"},
+    };
+    for (const auto& [name, fragment, damage] : cases)
+        EXPECT_EQ(DamageOf(FragmentFile(fragment)), damage) << name;
 }
 
 // Films of every form that the tests make are whole.

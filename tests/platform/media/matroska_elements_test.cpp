@@ -70,8 +70,17 @@ TEST(MatroskaElements, TheFirstDamageIsNamedByItsElementAndWhereItIs) {
                Element("18538067", Join({Tracks(), Cluster()}))}),
          std::nullopt},
         {"not EBML", Text("RIFF\x24\0\0\0WAVE"), std::nullopt},
-        {"damage past the clusters walked",
-         File(Join({Tracks(), Cluster(), Cluster(), Cluster(Sized("A3", "80", {}))})), std::nullopt},
+        {"block of no bytes in the third cluster",
+         File(Join({Tracks(), Cluster(), Cluster(), Cluster(Sized("A3", "80", {}))})),
+         "its \"SimpleBlock\" element at byte 74 gives a size of 0 bytes" + kSize + kBlockHolds},
+        {"block of a track that the tracks do not list",
+         File(Join({Tracks(), Cluster(), Cluster(Element("A3", {0x82, 0, 0, 0x80}))})),
+         "its \"SimpleBlock\" element at byte 60 gives track 2 (field Track Number), where the file's one "
+         "track is 1"},
+        {"block whose track number opens with a byte of 0",
+         File(Join({Tracks(), Cluster(Element("A3", {0, 0, 0, 0x80}))})),
+         "its \"SimpleBlock\" element at byte 46 gives a track number that opens with the byte 0x00 (field "
+         "Track Number), where a number of 1 to 8 bytes opens with one that is not 0"},
         {"block of no bytes in the second cluster",
          File(Join({Tracks(), Cluster(), Cluster(Sized("A3", "80", {}))})),
          "its \"SimpleBlock\" element at byte 60 gives a size of 0 bytes" + kSize + kBlockHolds},
@@ -112,6 +121,28 @@ TEST(MatroskaElements, TheFirstDamageIsNamedByItsElementAndWhereItIs) {
          "\"matroska\" and a WebM file \"webm\""},
     };
     for (const auto& [name, bytes, damage] : cases) EXPECT_EQ(DamageOf(bytes), damage) << name;
+}
+
+// The readers lose the rest of a cluster from a damaged block on, and find their way past a cluster whose
+// own size is damaged.
+TEST(MatroskaElements, DamageToABlockIsToldFromDamageThatTheReadersFindTheirWayPast) {
+    const Bytes whole = File(Join({Tracks(), Cluster()}));
+    const auto block_damage = [](const Bytes& bytes) -> std::optional<std::string> {
+        const auto input = platform::media::MediaInputOverBytes(bytes);
+        const auto fault = platform::media::FindDamagedMatroskaBlock(*input);
+        return fault ? std::optional(fault->Text()) : std::nullopt;
+    };
+    const std::tuple<const char*, Bytes, bool> cases[] = {
+        {"whole", whole, false},
+        {"a block of a track that the tracks do not list",
+         File(Join({Tracks(), Cluster(), Cluster(), Cluster(Element("A3", {0x83, 0, 0, 0x80}))})), true},
+        {"a block whose size opens with a byte of 0", File(Join({Tracks(), Cluster(Sized("A3", "00", {}))})),
+         true},
+        {"a cluster cut short", test::Slice(whole, 0, 46), false},
+        {"a codec's name of no bytes", File(Join({Tracks(Sized("86", "80", {})), Cluster()})), false},
+    };
+    for (const auto& [name, bytes, in_block] : cases)
+        EXPECT_EQ(block_damage(bytes), in_block ? DamageOf(bytes) : std::nullopt) << name;
 }
 
 }  // namespace
