@@ -394,9 +394,13 @@ std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& 
             TranscodeUtilities::IsTranscoded(project, played.GetSegmentStreamRef().GetSFRef());
         const double late = result ? played.GetPGCRelativeStartTime() : 0.0;
         const double end = late + played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
+        const double made = PlayedStream(project, played).GetStreamInfo().GetDuration();
+        // A result that the title plays to its end lost nothing: sound kept as it is whose frames end before
+        // the pictures do, where the file that its length was measured from goes on.
+        if (result && played.GetESRelativeStart() + played.GetPGCRelativePlayTime() + kNoticeableCut >= made)
+            continue;
         // Sound that runs on far past its video is encoded again only a little past it.
-        const double duration =
-            std::max(PlayedStream(project, played).GetStreamInfo().GetDuration(), imported);
+        const double duration = std::max(made, imported);
         if (duration - end > kNoticeableCut) {
             notices.push_back(file.LeafName() + ": the audio is cut at " + FormatTime(end) + " of its " +
                               FormatTime(duration) + ", where the video ends");

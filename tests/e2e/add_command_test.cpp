@@ -762,6 +762,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
+    // AC-3 that a disc keeps as it is, with half a second of its frames missing, and that ends before the
+    // pictures do: it is measured by its own frames, not by the pictures.
+    CopyOfMedia(folder_, "hole.mkv",
+                "-f lavfi -i testsrc2=s=320x240:r=25:d=2 -f lavfi -i sine=r=48000:d=1.6 -filter_complex "
+                "'[0:v]setpts=PTS+0.2/TB[v];[1:a]aselect=not(between(t\\,0.5\\,1.0))[a]' -map '[v]' "
+                "-map '[a]' -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3");
     const std::pair<std::string, std::string> cases[] = {
         {"notes.txt", "/notes.txt: Not video, audio or a picture"},
         {"notes.vob", "/notes.vob: "},
@@ -1095,6 +1101,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"photo.heic",
          "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
          "to JPEG or PNG first."},
+        {"hole.mkv",
+         "/hole.mkv: Only 0:00:01.12 of the 0:00:01.61 of its audio could be decoded and encoded again"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 

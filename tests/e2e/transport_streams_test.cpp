@@ -4,6 +4,7 @@
 // a disc takes stay as they are beside pictures encoded again, as they do from the other containers of
 // cameras and films.
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -207,6 +208,26 @@ const Camera kFilms[] = {
      false,
      {"it"},
      {true}},
+    // Pictures that start after the sound and go on after it ends: the sound ends early on the disc too.
+    {"MkvH264AndAc3BeforeLatePictures",
+     "late-pictures.mkv",
+     Made("640x360:r=25", "-vf setpts=PTS+0.2/TB " + kH264, "ac3", "eng"),
+     false,
+     {"en"},
+     {true}},
+    {"NtscMkvMpeg2AndMpegAudioBeforeLatePictures",
+     "late-pictures-mp2.mkv",
+     Made("1920x1080:r=30000/1001", "-vf setpts=PTS+0.5/TB -c:v mpeg2video -b:v 15M",
+          {{"mp2 -ac:a:0 2", "eng"}}),
+     false,
+     {"en"},
+     {true}},
+    {"MkvH264AndAc3EndingEarly",
+     "early-ac3.mkv",
+     Made("720x576:r=25", kH264, {{"ac3 -filter:a:0 atrim=end=1.5", "eng"}}),
+     false,
+     {"en"},
+     {true}},
     // AC-3 that a disc does not take is encoded again.
     {"MkvAc3AboveTheDiscsBitRate",
      "fast.mkv",
@@ -358,7 +379,8 @@ protected:
         return first;
     }
 
-    /// Seconds from the first picture of `path` to where the tone of its sound track first sounds.
+    /// Seconds from the start of the film of `path`, at its first picture or at its sound where that starts
+    /// earlier, to where the tone of its sound track first sounds.
     double Onset(const std::string& path, std::size_t track) {
         const std::map<std::string, std::string> facts = Probe(path);
         const std::vector<std::int16_t> samples = Samples(path, track);
@@ -369,7 +391,7 @@ protected:
         const double sound = std::stod(SoundFact(facts, path, track, ".start_time"));
         const double pictures =
             StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
-        return sound - pictures + double(first) / 48000;
+        return sound - std::min(pictures, sound) + double(first) / 48000;
     }
 
     /// The pitch of the tone of a sound track of `path`, in Hz, over a second of it from where it sounds.
@@ -430,7 +452,8 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
         // No sound is lost at the end, though the source's last packet holds several frames of it: the disc
         // has as much as plays with the pictures, less than a frame of sound short.
         EXPECT_GT(Decoded(Vob(), Map(Vob(), track)), std::min(Decoded(source, map), kSeconds) - 0.04) << map;
-        // A tone that starts after the pictures does so on the disc too, within a picture of its time.
+        // A tone that starts after the pictures does so on the disc too, within a picture of its time; one
+        // that starts before them starts the title.
         EXPECT_NEAR(Onset(Vob(), track), Onset(source, track), 0.04) << map;
         // The track plays the source's sound of the same number, which its language belongs to.
         EXPECT_NEAR(Pitch(Vob(), track), 440.0 * double(track + 1), 2) << map;

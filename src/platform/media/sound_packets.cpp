@@ -74,7 +74,10 @@ CopiedSound CopySoundPackets(const std::string& path, const SoundChoice& choice,
     CopiedSound copied{MediaStatus::Ok};
     std::optional<double> origin;
     FollowedClock clock;
-    for (Packet packet; demuxer.demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+    std::optional<double> first_time;
+    double last_end = 0.0;
+    MediaStatus read = MediaStatus::Ok;
+    for (Packet packet; (read = demuxer.demuxer->ReadPacket(packet)) == MediaStatus::Ok;) {
         if (packet.stream != index || packet.data.empty()) continue;
         const std::optional<double> stamped = packet.pts ? packet.pts : packet.dts;
         const std::optional<double> stamp =
@@ -88,7 +91,13 @@ CopiedSound CopySoundPackets(const std::string& path, const SoundChoice& choice,
         if (copied.packets == 0) copied.first = *stamped;
         if (const MediaStatus written = write(packet.data); written != MediaStatus::Ok) return {written};
         ++copied.packets;
+        // An untimed packet follows the one before it.
+        const double at = time ? *time : last_end;
+        if (!first_time) first_time = at;
+        last_end = std::max(last_end, at + packet.duration);
     }
+    if (first_time) copied.length = last_end - *first_time;
+    copied.ran_out = read == MediaStatus::EndOfStream;
     return copied;
 }
 

@@ -17,6 +17,11 @@ struct [[nodiscard]] CopiedSound {
     /// Seconds from the container's start at which the first packet written begins.
     double first = 0.0;
     std::size_t packets = 0;
+    /// Seconds from the start of the first packet written to the end of the last.
+    double length = 0.0;
+    /// Whether the file's packets of the stream ended before the end of the span, which the copy then holds
+    /// all of from its first packet on: sound that ends before the pictures do. Not where the read broke off.
+    bool ran_out = false;
 };
 
 /// Which sound stream of a file: the one of number `number`, as the decoders number a file's streams (from 1,

@@ -242,8 +242,8 @@ bool AudioEncodesAhead::Holds(const DVDStream& source) const {
     });
 }
 
-bool AudioEncodesAhead::Finish(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                               const Tickler& tickler) {
+std::optional<ImportedSound> AudioEncodesAhead::Finish(const ZREditor& project, const DVDStream& source,
+                                                       const DVDSession& result, const Tickler& tickler) {
     State::Encode& encode = state_->Of(source);
     if (encode.copy) {
         state_->Await(encode, tickler);
@@ -259,7 +259,7 @@ bool AudioEncodesAhead::Finish(const ZREditor& project, const DVDStream& source,
     EncodedSound encoded = encode.encoded;
     encoded.file.Move(FreeResultFile(state_->result_folder, encoded.kind.suffix, source));
     ImportEncoded(encoded, result, tickler);
-    return true;
+    return ImportedSound{};
 }
 
 }  // namespace TranscodeUtilities

@@ -326,12 +326,14 @@ platform::media::CopiedSound CopySoundFrames(const SoundCopy& copy, const FileSp
     return copied;
 }
 
-bool ImportCopiedSound(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                       const SoundCopy& copy, const FileSpec& destination,
-                       const platform::media::CopiedSound& copied, const Tickler& tickler) {
+std::optional<ImportedSound> ImportCopiedSound(const ZREditor& project, const DVDStream& source,
+                                               const DVDSession& result, const SoundCopy& copy,
+                                               const FileSpec& destination,
+                                               const platform::media::CopiedSound& copied,
+                                               const Tickler& tickler) {
     if (copied.status != platform::media::MediaStatus::Ok || copied.packets == 0) {
         destination.Delete();
-        return false;
+        return std::nullopt;
     }
     AnnounceEncode(copy.file, tickler);
     if (ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler))
@@ -358,15 +360,19 @@ bool ImportCopiedSound(const ZREditor& project, const DVDStream& source, const D
             result.RemoveStream(stream.ID());
         }
     }
-    if (legal && !imported.empty()) return true;
+    if (legal && !imported.empty()) {
+        return ImportedSound{.ended_early_after =
+                                 copied.ran_out ? std::optional(copied.length) : std::nullopt};
+    }
     destination.Delete();
-    return false;
+    return std::nullopt;
 }
 
-bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                     const FileSpec& result_folder, double start, double end, const Tickler& tickler) {
+std::optional<ImportedSound> CopySoundStream(const ZREditor& project, const DVDStream& source,
+                                             const DVDSession& result, const FileSpec& result_folder,
+                                             double start, double end, const Tickler& tickler) {
     const std::optional<SoundCopy> copy = PlanSoundCopy(source, start, end);
-    if (!copy) return false;
+    if (!copy) return std::nullopt;
     const FileSpec destination = FreeResultFile(result_folder, copy->suffix, source);
     const platform::media::CopiedSound copied = CopySoundFrames(*copy, destination, tickler);
     if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);

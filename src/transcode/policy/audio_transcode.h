@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/media/track_type.h"
 
@@ -42,12 +43,21 @@ TrackType SoundCodingOf(const DVDStream& source);
 /// container holds it, through `CopySoundStream`: AC-3 or MPEG audio at 48 kHz, of whatever container.
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source);
 
+/// A sound that was copied or encoded into its result.
+struct ImportedSound {
+    /// Seconds from the first frame copied to the end of the last, where the file's frames of a sound kept
+    /// as it is end before the span does: the result holds all that the file has of it, and lasts that long
+    /// when none was lost. None where the result fills the span.
+    std::optional<double> ended_early_after;
+};
+
 /// Copies the sound's AC-3 or MPEG audio frames from `start` to `end` (seconds) as its container holds them
 /// into a file of the result folder, and imports that, which begins where its first frame does: pictures may
-/// need encoding, but sound that the disc takes, 5.1 too, stays as the camera or the film made it. False,
+/// need encoding, but sound that the disc takes, 5.1 too, stays as the camera or the film made it. None,
 /// having imported nothing, where the sound is none that the project's disc takes as it is.
-bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                     const FileSpec& result_folder, double start, double end, const Tickler& tickler);
+std::optional<ImportedSound> CopySoundStream(const ZREditor& project, const DVDStream& source,
+                                             const DVDSession& result, const FileSpec& result_folder,
+                                             double start, double end, const Tickler& tickler);
 
 /// Encodes by a preset, as the first `TranscodeAudioStream` does, or copies a sound that the disc keeps, on a
 /// thread of its own, so that sound runs beside the encode of the video that comes before it. The encodes
@@ -74,10 +84,10 @@ public:
     bool Holds(const DVDStream& source) const;
     /// The stream's turn: tells what its encode told, waiting for the rest of it, then imports the result
     /// into `result` as the first `TranscodeAudioStream` does, or throws what the encode threw. Of a copy,
-    /// waits for it and imports it as `CopySoundStream` does, and answers as that does: false where the
+    /// waits for it and imports it as `CopySoundStream` does, and answers as that does: none where the
     /// sound is to be encoded after all.
-    bool Finish(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                const Tickler& tickler);
+    std::optional<ImportedSound> Finish(const ZREditor& project, const DVDStream& source,
+                                        const DVDSession& result, const Tickler& tickler);
 
 private:
     struct State;

@@ -9,6 +9,7 @@
 #include "core/media/stream_class.h"
 #include "platform/media/sound_packets.h"
 #include "storage/files/file_spec.h"
+#include "transcode/policy/audio_transcode.h"
 
 class CAVDecoders;
 class DVDSession;
@@ -77,10 +78,12 @@ std::optional<SoundCopy> PlanSoundCopy(const DVDStream& source, double start, do
 platform::media::CopiedSound CopySoundFrames(const SoundCopy& copy, const FileSpec& destination,
                                              const Tickler& tickler);
 
-/// What ends a copy: the frames in `destination` join the session where the disc takes them, and true;
-/// otherwise the file goes, nothing is imported, and false.
-bool ImportCopiedSound(const ZREditor& project, const DVDStream& source, const DVDSession& result,
-                       const SoundCopy& copy, const FileSpec& destination,
-                       const platform::media::CopiedSound& copied, const Tickler& tickler);
+/// What ends a copy: the frames in `destination` join the session where the disc takes them, and what was
+/// imported; otherwise the file goes, nothing is imported, and none.
+std::optional<ImportedSound> ImportCopiedSound(const ZREditor& project, const DVDStream& source,
+                                               const DVDSession& result, const SoundCopy& copy,
+                                               const FileSpec& destination,
+                                               const platform::media::CopiedSound& copied,
+                                               const Tickler& tickler);
 
 }  // namespace TranscodeUtilities

@@ -104,15 +104,18 @@ constexpr double kLongestShortfall = 0.1;
 /// A still lasts as long as it is shown, whatever its encode; sound and motion video last what they played.
 /// Video that only the platform's decoders read has the length of its file, whose sound may go on longer.
 /// Sound kept as its container held it begins where its first frame does, which may be after the span's
-/// start, where the decoders give silence.
-void RequireWhole(const DVDStream& source, const DVDStream& result, double start, double end) {
+/// start, where the decoders give silence, and where the file's frames of it end before the span does, as
+/// sound that ends before the pictures, it lasts what those frames do: a result shorter lost some of them.
+void RequireWhole(const DVDStream& source, const DVDStream& result, double start, double end,
+                  const ImportedSound& sound) {
     const bool own_length = source.IsMotionVideo() && source.ClassType() != Stream::eStreamClassVideo;
     if (!source.IsAudio() && !own_length) return;
-    const double wanted = end - start;
     const std::uint32_t rate = source.IsAudio() ? source.GetStreamInfo().GetSampleRate() : 0;
     const double last_sample = rate > 0 ? 1.0 / rate : 0.0;
     const double late = source.IsAudio() ? std::max(result.StartTime() - start, 0.0) : 0.0;
-    if (late + result.Duration() >= wanted - kLongestShortfall - last_sample) return;
+    const double wanted = sound.ended_early_after.value_or(end - start);
+    const double held = result.Duration() + (sound.ended_early_after ? 0.0 : late);
+    if (held >= wanted - kLongestShortfall - last_sample) return;
     throw TranscodeExceptions::ResultCutShort(source.IsMotionVideo(), result.Duration(), wanted);
 }
 
@@ -159,18 +162,24 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
         TakeTimecodes(source, start, settings);
     }
     const PrivateParams params(project);
+    ImportedSound sound;
     if (source.IsMotionVideo()) {
         const Stream::MPVEPARAMEditor video_params = params.Get().GetMPEGEncodeParams();
         TakeForcedRate(project, source, video_params, settings);
         TranscodeVideoStream(source, result, result_folder, video_params, marks, settings, start, end,
                              tickler);
-    } else if (source.IsAudio() && sound_ahead && sound_ahead->Holds(source)) {
-        if (!sound_ahead->Finish(project, source, result, tickler))
-            TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
     } else if (source.IsAudio()) {
-        if (!KeepsSoundAsItIs(source_entry, source) ||
-            !CopySoundStream(project, source, result, result_folder, start, end, tickler))
+        std::optional<ImportedSound> made;
+        if (sound_ahead && sound_ahead->Holds(source)) {
+            made = sound_ahead->Finish(project, source, result, tickler);
+        } else if (KeepsSoundAsItIs(source_entry, source)) {
+            made = CopySoundStream(project, source, result, result_folder, start, end, tickler);
+        }
+        if (made) {
+            sound = *made;
+        } else {
             TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
+        }
     } else if (source.IsVideo()) {
         TranscodeStillStream(source, result, result_folder, params.Get().GetMPEGEncodeParams(), tickler);
     }
@@ -183,7 +192,7 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     if (added == 0) throw TranscodeExceptions::TranscodeException("The encoder made no stream");
     const DVDStream stream = result.GetStream(added);
     if (source.IsMotionVideo()) PlaceFromZero(source, stream);
-    RequireWhole(source, stream, start, end);
+    RequireWhole(source, stream, start, end, sound);
     job.result_stream_id = added;
     job.result_class_type = stream.ClassType();
     const Stream::AncestorEditor ancestor = stream.GetStreamInfo().GetAncestor();
