@@ -557,6 +557,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
          "buttonCount: the highlight has 7 buttons in each of its groups, where its group 1 lists 1 (field "
          "buttons1)"},
+        // And fewer, which a menu compiled before its sources were recorded puts on the disc without buttons.
+        {FieldAfter(with_menus, "HLIParams = ", "buttonCount", "0"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
+         "buttonCount: the highlight has 0 buttons in each of its groups, where its group 1 lists 1 (field "
+         "buttons1)"},
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},

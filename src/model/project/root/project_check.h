@@ -38,8 +38,9 @@ void RequireCountsOnDisc(const AVTree& root);
 void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain);
 
 /// Refuses a number that the commands take as it stands beyond what it may be: a kind of disc that none is, a
-/// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for, and a
-/// reference to a stream that names a session or a stream that the project does not hold.
+/// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for or
+/// another count than they list, and a reference to a stream that names a session or a stream that the
+/// project does not hold.
 void RequireValuesInRange(const AVTree& root);
 
 /// Refuses a part that others find by name or read their data from, left out or emptied: a program chain of

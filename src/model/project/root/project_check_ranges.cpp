@@ -127,12 +127,13 @@ void CheckButtons(const AVTree& highlight) {
                NumberText(*buttons) + " in each of its " + NumberText(groups) + " groups, where at most " +
                NumberText(most) + " belong");
     }
-    // Each group lists the buttons that the count says it has, as the table is made of them.
+    // Each group lists the buttons that the count says it has, as the table is made of them: more would be
+    // read from nowhere, and a menu taken as it was compiled would lose those past the count.
     for (int group = 1; group <= static_cast<int>(groups); ++group) {
         const std::string listed_field = "buttons" + std::to_string(group);
         const AVTreeArray* const listed = ArrayOf(highlight.Lookup(listed_field));
         const double held = listed ? static_cast<double>(listed->Size()) : 0;
-        if (*buttons <= held) continue;
+        if (*buttons == held) continue;
         Refuse(WhereIn(highlight, kButtonCountField) + ": the highlight has " + NumberText(*buttons) +
                " buttons in each of its groups, where its group " + std::to_string(group) + " lists " +
                NumberText(held) + " (field " + listed_field + ")");
