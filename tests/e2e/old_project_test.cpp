@@ -627,6 +627,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "2147483648, past the 360000 seconds (100 hours) that a disc's playback time holds (field "
          "pgcRelativeStartTime)",
          false, "", true},
+        // The length of the whole stream that a track's stream plays from, which no stream has below 0.
+        {FieldAfter(today, "Astrm = ", "streamDuration", "-0.0025"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays from a stream that lasts -0.0025 seconds, where a length of 0 or more belongs (field "
+             "streamDuration)",
+         false, "", true},
+        {FieldAfter(video_cd, "Bstrm = ", "streamDuration", "-1"),
+         audio + " plays from a stream that lasts -1 seconds, where a length of 0 or more belongs (field "
+                 "streamDuration)",
+         false, "", true},
         {FieldAfter(with_menus, "Dstrm = ", "pgcRelativePlayTime", "-1"),
          "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") plays for -1 seconds from 0, where a "
          "time of 0 or more belongs (field pgcRelativePlayTime)",
