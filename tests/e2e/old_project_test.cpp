@@ -877,6 +877,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Doubled(with_menus, "Bsrp"),
          "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
          "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},
+        {Doubled(with_menus, "Bsrp", "Zsrp"),
+         "the search pointer Zsrp lists the program chain \"Cpgc\", which the search pointer Bsrp before it "
+         "lists, where a language unit of the menus of title set Avts lists each of its program chains once "
+         "(field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Zsrp/bpIDReference)"},
         // The project's source of the image given twice, where those behind it are folders of the host.
         {Doubled(today, "Afiledescriptor"),
          "source 2 of the disc's image has the name Afiledescriptor of another, by which the project finds "
