@@ -562,6 +562,18 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
          "buttonCount: the highlight has 0 buttons in each of its groups, where its group 1 lists 1 (field "
          "buttons1)"},
+        // Groups that the table has no room for, or none, which holds no button; buttons chosen by a number
+        // that none has.
+        {FieldAfter(with_menus, "HLIParams = ", "nButtonGroups", "4"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HLITracks/HL_Info/Ahli_info/data/"
+         "nButtonGroups: A highlight has more than 3 button groups. It has 4, where 1 to 3 belong"},
+        {FieldAfter(with_menus, "HLIParams = ", "nButtonGroups", "0"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HLITracks/HL_Info/Ahli_info/data/"
+         "nButtonGroups: the highlight has 0 groups of buttons, where 1 to 3 belong"},
+        {FieldAfter(with_menus, "HLIParams = ", "nNumericalSelectButtons", "2147483647"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HL_Info/Ahli_info/data/"
+         "nNumericalSelectButtons: the highlight lets 2147483647 of its buttons be chosen by their number, "
+         "where it has 1 (field buttonCount)"},
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},

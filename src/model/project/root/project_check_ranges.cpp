@@ -32,6 +32,7 @@ namespace {
 
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
+constexpr char kNumberedButtonsField[] = "nNumericalSelectButtons";
 
 // The kinds of disc, by the number that the file holds.
 constexpr const char* kDiscKinds[] = {"a DVD", "a Super Video CD", "a Video CD"};
@@ -115,12 +116,27 @@ void CheckPixelRectangle(const AVTree& rectangle) {
     }
 }
 
-/// The buttons of each group of a highlight have their share of the table; a count of groups that no
-/// highlight has is refused as such where the table is made.
+/// A highlight shows its buttons in one to three groups, each for a display: a table of no groups holds no
+/// button, and the table has room for three.
+void CheckButtonGroups(const AVTree& highlight, double groups) {
+    constexpr double kMostGroups = Stream::HLIEditor::kMaxGroups;
+    if (IsWhole(groups, 1, kMostGroups)) return;
+    const std::string belong = ", where 1 to " + NumberText(kMostGroups) + " belong";
+    if (groups > kMostGroups) {
+        Refuse(WhereIn(highlight, kButtonGroupsField) + ": " + msg::kTooManyButtonGroups.text + " It has " +
+               NumberText(groups) + belong);
+    }
+    Refuse(WhereIn(highlight, kButtonGroupsField) + ": the highlight has " + NumberText(groups) +
+           " groups of buttons" + belong);
+}
+
+/// The buttons of each group of a highlight have their share of the table, and those that a number chooses
+/// are among them.
 void CheckButtons(const AVTree& highlight) {
     const std::optional<double> buttons = NumberIn(highlight.Lookup(kButtonCountField));
     const double groups = NumberIn(highlight.Lookup(kButtonGroupsField)).value_or(1);
-    if (!buttons || !IsWhole(groups, 1, Stream::HLIEditor::kMaxGroups)) return;
+    CheckButtonGroups(highlight, groups);
+    if (!buttons) return;
     const double most = static_cast<double>(static_cast<std::uint32_t>(kButtonsInTable / groups));
     if (*buttons > most) {
         Refuse(WhereIn(highlight, kButtonCountField) + ": " + msg::kTooManyButtons.text + " It has " +
@@ -137,6 +153,12 @@ void CheckButtons(const AVTree& highlight) {
         Refuse(WhereIn(highlight, kButtonCountField) + ": the highlight has " + NumberText(*buttons) +
                " buttons in each of its groups, where its group " + std::to_string(group) + " lists " +
                NumberText(held) + " (field " + listed_field + ")");
+    }
+    const std::optional<double> by_number = NumberIn(highlight.Lookup(kNumberedButtonsField));
+    if (by_number && *by_number > *buttons) {
+        Refuse(WhereIn(highlight, kNumberedButtonsField) + ": the highlight lets " + NumberText(*by_number) +
+               " of its buttons be chosen by their number, where it has " + NumberText(*buttons) +
+               " (field " + kButtonCountField + ")");
     }
 }
 
