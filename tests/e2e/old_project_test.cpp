@@ -741,6 +741,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
          "a "
          "palette index or a contrast from 0 to 15 belongs"},
+        // Commands of a family that no player knows, which the disc held as another.
+        {Edited(with_menus, "commandType = 3;", "", "commandType = 2147483647;"),
+         "a command of " + movie +
+             " is of the family 2147483647, which no player knows, where one from 0 to 8 belongs (field "
+             "commandType)"},
+        {FieldAfter(with_menus, "HLILayer = \n", "commandType", "9"),
+         "field sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands/Bcmd/components/commandType: a "
+         "command of a button of a menu is of the family 9, which no player knows, where one from 0 to 8 "
+         "belongs"},
         // Commands that set a general parameter by an operation that no player knows.
         {Edited(with_menus, "commandType = 3;", "", "commandType = 4;"),
          "a command of " + movie +

@@ -88,6 +88,12 @@ void RequireMenuCommands(const AVTree& root);
 /// parameter, from Move to ExclusiveOr; any for the other families.
 bool IsSetOperationOf(double type, double code);
 
+/// Whether a command's family is one that a player knows, from Nop to CompareSetAndLinkSIns.
+bool IsCommandFamily(double type);
+
+/// What a command of a family that no player knows is refused with: "is of the family 9, where ...".
+std::string UnknownFamilyText(double type);
+
 /// Refuses a stream of the project's own sessions that the multiplexer or the subpicture assembler could
 /// not make a disc's packs of: a still picture of no more bytes than its sequence end code, a subpicture
 /// shown on more lines or columns than its picture has, or from an odd line, and a Super Video CD's overlay
