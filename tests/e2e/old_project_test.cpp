@@ -574,6 +574,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HL_Info/Ahli_info/data/"
          "nNumericalSelectButtons: the highlight lets 2147483647 of its buttons be chosen by their number, "
          "where it has 1 (field buttonCount)"},
+        // A still held past what the disc's byte says, which it would read as a shorter wait.
+        {Edited(with_menus, "stillTime = 255;", "", "stillTime = 256;"),
+         "program chain Cpgc (\"Menu 1\"), field entryPoint/Cbp/stillTime: the still after its cell is held "
+         "for 256 seconds, where 0 to 254 seconds, or 255 for ever, belongs"},
+        {Edited(today, "\t\t\ttimeInterval = 1;", "",
+                "\t\t\ttimeInterval = 1; PGC_NV_CTL = { stillTime = 2147483647; };"),
+         movie + ", field PGC_NV_CTL/stillTime: the still after its program chain is held for "
+                 "2147483647 seconds, where 0 to 254 seconds, or 255 for ever, belongs"},
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},

@@ -15,10 +15,13 @@
 #include "core/media/video_timing.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
+#include "model/project/navigation/entry_point_editor.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
 #include "model/streams/highlight/hli_editor.h"
 #include "model/streams/session/session_file_editor.h"
+#include "schema/deduva/entry_point.h"
+#include "schema/deduva/navigation_control.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/deduva/vol_info.h"
 #include "schema/deduva/zr.h"
@@ -33,6 +36,11 @@ namespace {
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
 constexpr char kNumberedButtonsField[] = "nNumericalSelectButtons";
+constexpr char kStillTimeField[] = "stillTime";
+
+// The still time that holds a still for ever, the largest that the disc's byte holds.
+constexpr double kForEver = EntryPointEditor::kInfiniteStill;
+static_assert(kForEver == 255);
 
 // The kinds of disc, by the number that the file holds.
 constexpr const char* kDiscKinds[] = {"a DVD", "a Super Video CD", "a Video CD"};
@@ -162,6 +170,16 @@ void CheckButtons(const AVTree& highlight) {
     }
 }
 
+/// A cell's still, or a program chain's, is held for the seconds that a byte of the disc says, the last of
+/// which holds it for ever; more would be read on the disc as a shorter wait.
+void CheckStillTime(const AVTree& part, const char* after) {
+    const std::optional<double> held = NumberIn(part.Lookup(kStillTimeField));
+    if (!held || IsWhole(*held, 0, kForEver)) return;
+    Refuse(WhereIn(part, kStillTimeField) + ": the still after " + after + " is held for " +
+           NumberText(*held) + " seconds, where 0 to " + NumberText(kForEver - 1) + " seconds, or " +
+           NumberText(kForEver) + " for ever, belongs");
+}
+
 /// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
 /// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
 void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
@@ -216,6 +234,9 @@ void RequireValuesInRange(const AVTree& root) {
                     if (&kind == &Deduva::VolInfoEditorBase::Schema()) CheckDiscKind(part);
                     if (&kind == &Geometry::RectEditorBase::Schema()) CheckPixelRectangle(part);
                     if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
+                    if (&kind == &Deduva::EntryPointEditorBase::Schema()) CheckStillTime(part, "its cell");
+                    if (&kind == &Deduva::NavigationControlEditorBase::Schema())
+                        CheckStillTime(part, "its program chain");
                 });
 }
 
