@@ -1,6 +1,7 @@
 // The numbers and references of a project's parts that the commands take as they stand: the kind of disc, a
 // picture's rectangle in pixels, the buttons of a highlight, the stream that a menu's layer shows.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -125,10 +126,10 @@ void CheckPixelRectangle(const AVTree& rectangle) {
 }
 
 /// A highlight shows its buttons in one to three groups, each for a display: a table of no groups holds no
-/// button, and the table has room for three.
+/// button, and the table has room for three. A fraction or a number below 0 is refused by the field's kind.
 void CheckButtonGroups(const AVTree& highlight, double groups) {
     constexpr double kMostGroups = Stream::HLIEditor::kMaxGroups;
-    if (IsWhole(groups, 1, kMostGroups)) return;
+    if (IsWhole(groups, 1, kMostGroups) || groups < 0 || groups != std::trunc(groups)) return;
     const std::string belong = ", where 1 to " + NumberText(kMostGroups) + " belong";
     if (groups > kMostGroups) {
         Refuse(WhereIn(highlight, kButtonGroupsField) + ": " + msg::kTooManyButtonGroups.text + " It has " +
@@ -144,7 +145,7 @@ void CheckButtons(const AVTree& highlight) {
     const std::optional<double> buttons = NumberIn(highlight.Lookup(kButtonCountField));
     const double groups = NumberIn(highlight.Lookup(kButtonGroupsField)).value_or(1);
     CheckButtonGroups(highlight, groups);
-    if (!buttons) return;
+    if (!buttons || !IsWhole(groups, 1, Stream::HLIEditor::kMaxGroups)) return;
     const double most = static_cast<double>(static_cast<std::uint32_t>(kButtonsInTable / groups));
     if (*buttons > most) {
         Refuse(WhereIn(highlight, kButtonCountField) + ": " + msg::kTooManyButtons.text + " It has " +
@@ -170,11 +171,14 @@ void CheckButtons(const AVTree& highlight) {
     }
 }
 
+/// Whether a whole number lies past `most`; a fraction or a number below 0 is refused by its field's kind.
+bool IsWholePast(double value, double most) { return value > most && value == std::trunc(value); }
+
 /// A cell's still, or a program chain's, is held for the seconds that a byte of the disc says, the last of
 /// which holds it for ever; more would be read on the disc as a shorter wait.
 void CheckStillTime(const AVTree& part, const char* after) {
     const std::optional<double> held = NumberIn(part.Lookup(kStillTimeField));
-    if (!held || IsWhole(*held, 0, kForEver)) return;
+    if (!held || !IsWholePast(*held, kForEver)) return;
     Refuse(WhereIn(part, kStillTimeField) + ": the still after " + after + " is held for " +
            NumberText(*held) + " seconds, where 0 to " + NumberText(kForEver - 1) + " seconds, or " +
            NumberText(kForEver) + " for ever, belongs");
