@@ -721,6 +721,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                  "without a point, belongs"},
         // True or false where a number belongs, which the schema reads as the field's default, and members of
         // a list of values that are not of its kind, as a number in a list of true or false, read as true.
+        // A colour of a chain's palette past the byte that the disc holds it in, which it would cut short.
+        {Edited(with_menus, "Cb = 90;", "", "Cb = 2147483647;"),
+         movie + ", field PGC_PLT/Bcp/Cb: a colour of the program chain's palette is 2147483647, where one "
+                 "from 0 to 255 belongs"},
+        {Edited(today, "Luminance = 81;", "", "Luminance = 256;"),
+         movie + ", field PGC_PLT/Bcp/Luminance: a colour of the program chain's palette is 256, where one "
+                 "from 0 to 255 belongs"},
         {Edited(with_menus, "Cb = 90;", "", "Cb = true;"),
          movie + ", field PGC_PLT/Bcp/Cb: the field holds true, where a whole number belongs"},
         {Edited(video_cd, "timeInterval = 1;", "", "timeInterval = false;"),

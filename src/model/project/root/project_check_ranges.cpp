@@ -21,6 +21,7 @@
 #include "model/project/root/project_check_values.h"
 #include "model/streams/highlight/hli_editor.h"
 #include "model/streams/session/session_file_editor.h"
+#include "schema/deduva/color_palette.h"
 #include "schema/deduva/entry_point.h"
 #include "schema/deduva/navigation_control.h"
 #include "schema/deduva/stream_ref.h"
@@ -38,6 +39,9 @@ constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
 constexpr char kNumberedButtonsField[] = "nNumericalSelectButtons";
 constexpr char kStillTimeField[] = "stillTime";
+
+// The largest of a byte of the disc's tables.
+constexpr double kMostInAByte = std::numeric_limits<std::uint8_t>::max();
 
 // The still time that holds a still for ever, the largest that the disc's byte holds.
 constexpr double kForEver = EntryPointEditor::kInfiniteStill;
@@ -174,6 +178,16 @@ void CheckButtons(const AVTree& highlight) {
 /// Whether a whole number lies past `most`; a fraction or a number below 0 is refused by its field's kind.
 bool IsWholePast(double value, double most) { return value > most && value == std::trunc(value); }
 
+/// A colour of a program chain's own palette is a byte of the disc's for each of its luminance, Cr and Cb.
+void CheckPaletteColour(const AVTree& colour) {
+    for (const ConstAVTreeRef part : colour) {
+        const std::optional<double> value = NumberIn(part);
+        if (!value || !IsWholePast(*value, kMostInAByte)) continue;
+        Refuse(Where(*part.ExistingNode()) + ": a colour of the program chain's palette is " +
+               NumberText(*value) + ", where one from 0 to " + NumberText(kMostInAByte) + " belongs");
+    }
+}
+
 /// A cell's still, or a program chain's, is held for the seconds that a byte of the disc says, the last of
 /// which holds it for ever; more would be read on the disc as a shorter wait.
 void CheckStillTime(const AVTree& part, const char* after) {
@@ -238,6 +252,7 @@ void RequireValuesInRange(const AVTree& root) {
                     if (&kind == &Deduva::VolInfoEditorBase::Schema()) CheckDiscKind(part);
                     if (&kind == &Geometry::RectEditorBase::Schema()) CheckPixelRectangle(part);
                     if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
+                    if (&kind == &Deduva::ColorPaletteEditorBase::Schema()) CheckPaletteColour(part);
                     if (&kind == &Deduva::EntryPointEditorBase::Schema()) CheckStillTime(part, "its cell");
                     if (&kind == &Deduva::NavigationControlEditorBase::Schema())
                         CheckStillTime(part, "its program chain");
