@@ -902,6 +902,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
          "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
          "chain"},
+        // A menu of no kind that a player finds for a key, which the disc would hold as another.
+        {FieldAfter(with_menus, "Bsrp = ", "MenuID", "2147483647"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/MenuID: the search pointer lists a menu of the "
+         "kind "
+         "2147483647, where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs"},
+        {FieldAfter(with_menus, "Bsrp = ", "MenuID", "1"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/MenuID: the search pointer lists a menu of the "
+         "kind "
+         "1, where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs"},
         // A search pointer given twice, which the project finds by its name, and one under another name.
         {Doubled(today, "Asrp"),
          "search pointer 2 of the titles of title set Avts has the name Asrp of another, by which the "

@@ -39,8 +39,9 @@ void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain);
 
 /// Refuses a number that the commands take as it stands beyond what it may be: a kind of disc that none is, a
 /// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for or
-/// another count than they list, and a reference to a stream that names a session or a stream that the
-/// project does not hold.
+/// another count than they list, groups of buttons that a highlight has no room for, a still time or a colour
+/// of a program chain's palette past the byte that the disc holds it in, a kind of menu that none is, and a
+/// reference to a stream that names a session or a stream that the project does not hold.
 void RequireValuesInRange(const AVTree& root);
 
 /// Refuses a part that others find by name or read their data from, left out or emptied: a program chain of

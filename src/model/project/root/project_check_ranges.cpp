@@ -24,11 +24,13 @@
 #include "schema/deduva/color_palette.h"
 #include "schema/deduva/entry_point.h"
 #include "schema/deduva/navigation_control.h"
+#include "schema/deduva/srp.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/deduva/vol_info.h"
 #include "schema/deduva/zr.h"
 #include "schema/e_project_type.h"
 #include "schema/geometry/rect.h"
+#include "schema/menu_i_ds.h"
 #include "schema/stream/hli.h"
 #include "storage/dvd_video/highlight_information.h"
 
@@ -39,6 +41,7 @@ constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
 constexpr char kNumberedButtonsField[] = "nNumericalSelectButtons";
 constexpr char kStillTimeField[] = "stillTime";
+constexpr char kMenuKindField[] = "MenuID";
 
 // The largest of a byte of the disc's tables.
 constexpr double kMostInAByte = std::numeric_limits<std::uint8_t>::max();
@@ -198,6 +201,19 @@ void CheckStillTime(const AVTree& part, const char* after) {
            NumberText(kForEver) + " for ever, belongs");
 }
 
+/// A menus' search pointer names the kind of menu that its program chain is, by which a player finds it for
+/// its key, or none; the disc holds it in four bits, where the other numbers are no kind.
+void CheckMenuKind(const AVTree& pointer) {
+    const std::optional<double> kind = NumberIn(pointer.Lookup(kMenuKindField));
+    if (!kind || *kind < 0 || *kind != std::trunc(*kind)) return;
+    if (*kind == static_cast<double>(MenuIDs::None) ||
+        IsWhole(*kind, static_cast<double>(MenuIDs::Title), static_cast<double>(MenuIDs::Chapter)))
+        return;
+    Refuse(WhereIn(pointer, kMenuKindField) + ": the search pointer lists a menu of the kind " +
+           NumberText(*kind) +
+           ", where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs");
+}
+
 /// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
 /// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
 void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
@@ -253,6 +269,7 @@ void RequireValuesInRange(const AVTree& root) {
                     if (&kind == &Geometry::RectEditorBase::Schema()) CheckPixelRectangle(part);
                     if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
                     if (&kind == &Deduva::ColorPaletteEditorBase::Schema()) CheckPaletteColour(part);
+                    if (&kind == &Deduva::SRPEditorBase::Schema()) CheckMenuKind(part);
                     if (&kind == &Deduva::EntryPointEditorBase::Schema()) CheckStillTime(part, "its cell");
                     if (&kind == &Deduva::NavigationControlEditorBase::Schema())
                         CheckStillTime(part, "its program chain");
