@@ -70,11 +70,17 @@ protected:
     }
 };
 
-std::string GridTemplate(int slots);
+std::string GridTemplate(int slots, const std::string& each_layer = "");
+
+// As GIMP writes a layer: an alpha channel beside its colours, in PackBits runs.
+constexpr char kAsGimpWritesALayer[] = R"(, "alpha": {"value": 255}, "compression": "rle")";
 
 TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     WritePsd(folder_, "plain.psd", kWithoutButtons);
     WritePsd(folder_, "hundred.psd", GridTemplate(100));
+    WritePsd(folder_, "thirty-six.psd", GridTemplate(36, kAsGimpWritesALayer));
+    WritePsd(folder_, "thirty-seven.psd", GridTemplate(37, kAsGimpWritesALayer));
+    WritePsd(folder_, "most.psd", GridTemplate(255, kAsGimpWritesALayer));
     WritePsd(folder_, "bare.psd", kWithoutBackground);
     {
         authoring::Project empty(FileSpec(folder_ / "empty.zr"), authoring::Project::IfMissing::Create);
@@ -95,10 +101,18 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
                   "/words.png: Not video, audio or a picture in a format that can be read");
     ExpectFailure("menu film.zr --background cut.png",
                   "/cut.png: The picture is damaged or cut short, and cannot be decoded");
-    ExpectFailure(
-        "menu film.zr hundred.psd",
-        "/hundred.psd: Invalid button number specified: button 37, where a menu may have 36 buttons at "
-        "most\n");
+    // Each slot's button layer takes a button of the menu, though a page shows 20 slots at most.
+    for (const char* slots : {"thirty-seven", "hundred", "most"}) {
+        ExpectFailure(std::string("menu film.zr ") + slots + ".psd",
+                      std::string("/") + slots +
+                          ".psd: Invalid button number specified: its layer \"chapter 37 J\" would be "
+                          "button 37, where a menu may have 36 buttons at most\n");
+    }
+    Shell("cp film.zr slots.zr");
+    const ShellResult made = RunDeduva(folder_, "menu slots.zr thirty-six.psd");
+    EXPECT_EQ(made.status, 0);
+    EXPECT_THAT(made.err, testing::HasSubstr(
+                              "Its layer \"chapter 36 J\" is left out, as a page holds at most 20 slots"));
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
     SetProjectType(eProjectType::DVD);
@@ -556,7 +570,7 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
 }
 
 // A template of `slots` chapter slots in rows of four, each a button with its text below, and page links.
-std::string GridTemplate(int slots) {
+std::string GridTemplate(int slots, const std::string& each_layer) {
     std::string layers = R"({"width": 720, "height": 480, "layers": [
         {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}})";
     for (int slot = 0; slot < slots; ++slot) {
@@ -564,9 +578,10 @@ std::string GridTemplate(int slots) {
         const std::string left = std::to_string(90 + slot % 4 * 140);
         const int top = 60 + slot / 4 * 110;
         layers += R"(, {"name": "chapter )" + number + R"( J", "rect": [)" + left + ", " +
-                  std::to_string(top) + R"(, 120, 70], "pixels": {"fill": [255, 255, 0]}})";
+                  std::to_string(top) + R"(, 120, 70], "pixels": {"fill": [255, 255, 0]})" + each_layer + "}";
         layers += R"(, {"name": "chapter )" + number + R"( t", "rect": [)" + left + ", " +
-                  std::to_string(top + 74) + R"(, 120, 24], "pixels": {"fill": [255, 255, 255]}})";
+                  std::to_string(top + 74) + R"(, 120, 24], "pixels": {"fill": [255, 255, 255]})" +
+                  each_layer + "}";
     }
     for (const auto& [label, left] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
         layers += R"(, {"name": ")" + std::string(label) + R"(", "rect": [)" + std::to_string(left) +

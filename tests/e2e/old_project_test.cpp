@@ -557,6 +557,31 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
          "buttonCount: the highlight has 7 buttons in each of its groups, where its group 1 lists 1 (field "
          "buttons1)"},
+        // And fewer, which a menu compiled before its sources were recorded puts on the disc without buttons.
+        {FieldAfter(with_menus, "HLIParams = ", "buttonCount", "0"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
+         "buttonCount: the highlight has 0 buttons in each of its groups, where its group 1 lists 1 (field "
+         "buttons1)"},
+        // Groups that the table has no room for, or none, which holds no button; buttons chosen by a number
+        // that none has.
+        {FieldAfter(with_menus, "HLIParams = ", "nButtonGroups", "4"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HLITracks/HL_Info/Ahli_info/data/"
+         "nButtonGroups: A highlight has more than 3 button groups. It has 4, where 1 to 3 belong"},
+        {FieldAfter(with_menus, "HLIParams = ", "nButtonGroups", "0"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HLITracks/HL_Info/Ahli_info/data/"
+         "nButtonGroups: the highlight has 0 groups of buttons, where 1 to 3 belong"},
+        {FieldAfter(with_menus, "HLIParams = ", "nNumericalSelectButtons", "2147483647"),
+         "field sessionFiles/Csf/session/StreamFileArray/BAS/HL ... /HL_Info/Ahli_info/data/"
+         "nNumericalSelectButtons: the highlight lets 2147483647 of its buttons be chosen by their number, "
+         "where it has 1 (field buttonCount)"},
+        // A still held past what the disc's byte says, which it would read as a shorter wait.
+        {Edited(with_menus, "stillTime = 255;", "", "stillTime = 256;"),
+         "program chain Cpgc (\"Menu 1\"), field entryPoint/Cbp/stillTime: the still after its cell is held "
+         "for 256 seconds, where 0 to 254 seconds, or 255 for ever, belongs"},
+        {Edited(today, "\t\t\ttimeInterval = 1;", "",
+                "\t\t\ttimeInterval = 1; PGC_NV_CTL = { stillTime = 2147483647; };"),
+         movie + ", field PGC_NV_CTL/stillTime: the still after its program chain is held for "
+                 "2147483647 seconds, where 0 to 254 seconds, or 255 for ever, belongs"},
         {Edited(today, "\tvolInfo = \n\t{", "", "\tvolInfo = \n\t{\n\t\tprojectType = 3;"),
          "field volInfo/projectType: the project makes a disc of the kind 3, where 0 (a DVD), 1 (a Super "
          "Video CD) or 2 (a Video CD) belongs"},
@@ -622,6 +647,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "2147483648, past the 360000 seconds (100 hours) that a disc's playback time holds (field "
          "pgcRelativeStartTime)",
          false, "", true},
+        // The length of the whole stream that a track's stream plays from, which no stream has below 0.
+        {FieldAfter(today, "Astrm = ", "streamDuration", "-0.0025"),
+         "stream Astrm of track Atrk of " + movie +
+             " plays from a stream that lasts -0.0025 seconds, where a length of 0 or more belongs (field "
+             "streamDuration)",
+         false, "", true},
+        {FieldAfter(video_cd, "Bstrm = ", "streamDuration", "-1"),
+         audio + " plays from a stream that lasts -1 seconds, where a length of 0 or more belongs (field "
+                 "streamDuration)",
+         false, "", true},
         {FieldAfter(with_menus, "Dstrm = ", "pgcRelativePlayTime", "-1"),
          "stream Dstrm of track Etrk of program chain Cpgc (\"Menu 1\") plays for -1 seconds from 0, where a "
          "time of 0 or more belongs (field pgcRelativePlayTime)",
@@ -686,6 +721,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                  "without a point, belongs"},
         // True or false where a number belongs, which the schema reads as the field's default, and members of
         // a list of values that are not of its kind, as a number in a list of true or false, read as true.
+        // A colour of a chain's palette past the byte that the disc holds it in, which it would cut short.
+        {Edited(with_menus, "Cb = 90;", "", "Cb = 2147483647;"),
+         movie + ", field PGC_PLT/Bcp/Cb: a colour of the program chain's palette is 2147483647, where one "
+                 "from 0 to 255 belongs"},
+        {Edited(today, "Luminance = 81;", "", "Luminance = 256;"),
+         movie + ", field PGC_PLT/Bcp/Luminance: a colour of the program chain's palette is 256, where one "
+                 "from 0 to 255 belongs"},
         {Edited(with_menus, "Cb = 90;", "", "Cb = true;"),
          movie + ", field PGC_PLT/Bcp/Cb: the field holds true, where a whole number belongs"},
         {Edited(video_cd, "timeInterval = 1;", "", "timeInterval = false;"),
@@ -714,6 +756,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
          "a "
          "palette index or a contrast from 0 to 15 belongs"},
+        // Commands of a family that no player knows, which the disc held as another.
+        {Edited(with_menus, "commandType = 3;", "", "commandType = 2147483647;"),
+         "a command of " + movie +
+             " is of the family 2147483647, which no player knows, where one from 0 to 8 belongs (field "
+             "commandType)"},
+        {FieldAfter(with_menus, "HLILayer = \n", "commandType", "9"),
+         "field sessionFiles/Csf/menu/MenuItems/CMenuItem/HLILayer/Commands/Bcmd/components/commandType: a "
+         "command of a button of a menu is of the family 9, which no player knows, where one from 0 to 8 "
+         "belongs"},
         // Commands that set a general parameter by an operation that no player knows.
         {Edited(with_menus, "commandType = 3;", "", "commandType = 4;"),
          "a command of " + movie +
@@ -851,6 +902,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"\";"),
          "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference: a search pointer lists no program "
          "chain"},
+        // A menu of no kind that a player finds for a key, which the disc would hold as another.
+        {FieldAfter(with_menus, "Bsrp = ", "MenuID", "2147483647"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/MenuID: the search pointer lists a menu of the "
+         "kind "
+         "2147483647, where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs"},
+        {FieldAfter(with_menus, "Bsrp = ", "MenuID", "1"),
+         "field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/MenuID: the search pointer lists a menu of the "
+         "kind "
+         "1, where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs"},
         // A search pointer given twice, which the project finds by its name, and one under another name.
         {Doubled(today, "Asrp"),
          "search pointer 2 of the titles of title set Avts has the name Asrp of another, by which the "
@@ -862,6 +922,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Doubled(with_menus, "Bsrp"),
          "search pointer 2 of the menus of title set Avts has the name Bsrp of another, by which the "
          "project finds that one (field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP)"},
+        {Doubled(with_menus, "Bsrp", "Zsrp"),
+         "the search pointer Zsrp lists the program chain \"Cpgc\", which the search pointer Bsrp before it "
+         "lists, where a language unit of the menus of title set Avts lists each of its program chains once "
+         "(field VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Zsrp/bpIDReference)"},
         // The project's source of the image given twice, where those behind it are folders of the host.
         {Doubled(today, "Afiledescriptor"),
          "source 2 of the disc's image has the name Afiledescriptor of another, by which the project finds "

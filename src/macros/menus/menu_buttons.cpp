@@ -36,12 +36,13 @@ void LinkMenuItemToEntryPoint(const MenuCore::MenuItemEditor& item, const PGCEdi
     SetJumpAnywhere(layer.GetHLICommandArray().Append(), destination);
 }
 
-void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer) {
+void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer,
+                            const std::string& what) {
     const std::uint32_t highest = menu.GetHighestButtonNumber();
     if (highest >= kMostButtons) {
-        QK_X::Throw(msg::kInvalidButtonNumber, "button " + std::to_string(highest + 1) +
-                                                   ", where a menu may have " + std::to_string(kMostButtons) +
-                                                   " buttons at most");
+        QK_X::Throw(msg::kInvalidButtonNumber, (what.empty() ? "" : what + " would be ") + "button " +
+                                                   std::to_string(highest + 1) + ", where a menu may have " +
+                                                   std::to_string(kMostButtons) + " buttons at most");
     }
     layer.SetButtonNumber(highest + 1);
 }

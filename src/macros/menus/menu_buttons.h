@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -28,7 +29,9 @@ namespace Deduva {
 void LinkMenuItemToEntryPoint(const MenuCore::MenuItemEditor& item, const PGCEditor& pgc,
                               const EntryPointEditor& entry_point);
 
-/// The number after the menu's highest. Past the 36 that a menu can have, throws `msg::kInvalidButtonNumber`.
-void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer);
+/// The number after the menu's highest. Past the 36 that a menu can have, throws `msg::kInvalidButtonNumber`,
+/// naming what would be the button where `what` says it: "its layer "chapter 37 J"".
+void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer,
+                            const std::string& what = "");
 
 }  // namespace Deduva

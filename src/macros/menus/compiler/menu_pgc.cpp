@@ -213,13 +213,13 @@ void FinishMenuPGC(const ZREditor& project, const PGCEditor& pgc, const MenuCore
 }
 
 /// The first command of the button's commands, made when it has none, jumps to the top of `target`; the
-/// button takes the next number.
+/// button takes the next number, and `what` names it where there is none.
 void LinkButton(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& item,
-                const PGCEditor& target) {
+                const PGCEditor& target, const std::string& what = "") {
     const CommandArray commands = item.GetHLILayer().GetHLICommandArray();
     const CommandEditor first = commands.Empty() ? commands.Append() : commands.Get(0);
     ZevavMacroUtils::SetCommandLinkTopPG(first, target);
-    AssignNextButtonNumber(menu, item.GetHLILayer());
+    AssignNextButtonNumber(menu, item.GetHLILayer(), what);
 }
 
 MenuCore::MenuItemEditor ItemForLayer(const MenuCore::MenuEditor& menu, const std::string& label,
@@ -304,7 +304,7 @@ void AddMenuAsset(const PaletteEntryEditor& entry, const Stream::StreamInfoEdito
         }
         if (info.IsHighlightLayer()) {
             if (const std::int32_t refusal = CheckMenuButtonCapacity(menu)) QK_X::ThrowDVDErr(refusal);
-            LinkButton(menu, item, pgc);
+            LinkButton(menu, item, pgc, "its layer \"" + info.GetName() + "\"");
         }
     } else if (info.IsChapterThumb()) {
         const MenuCore::TextLayerEditor text = item.GetTextLayer();

@@ -72,6 +72,8 @@ public:
         for (const char* key : {kMainDestinationField, kSubDestinationField})
             RequireKind(components_, key, false, Owner());
         const std::optional<double> type = NumberIn(components_.Lookup(kCommandTypeField));
+        if (type && !IsCommandFamily(*type))
+            Refuse(Prefix() + UnknownFamilyText(*type) + " (field " + kCommandTypeField + ")");
         const ConstAVTreeRef operation = components_.Lookup(kOperationField);
         const std::optional<double> code = NumberIn(operation);
         if (!type || !code) return;

@@ -38,7 +38,9 @@ void RequireCountsOnDisc(const AVTree& root);
 void RequireDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain);
 
 /// Refuses a number that the commands take as it stands beyond what it may be: a kind of disc that none is, a
-/// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for, and a
+/// rectangle in pixels past what 32 bits hold, more buttons than a highlight's groups have room for or
+/// another count than they list, groups of buttons that a highlight has no room for, a still time or a colour
+/// of a program chain's palette past the byte that the disc holds it in, a kind of menu that none is, and a
 /// reference to a stream that names a session or a stream that the project does not hold.
 void RequireValuesInRange(const AVTree& root);
 
@@ -86,6 +88,12 @@ void RequireMenuCommands(const AVTree& root);
 /// Whether a command of the family holds an operation that a player knows: those that set a general
 /// parameter, from Move to ExclusiveOr; any for the other families.
 bool IsSetOperationOf(double type, double code);
+
+/// Whether a command's family is one that a player knows, from Nop to CompareSetAndLinkSIns.
+bool IsCommandFamily(double type);
+
+/// What a command of a family that no player knows is refused with: "is of the family 9, where ...".
+std::string UnknownFamilyText(double type);
 
 /// Refuses a stream of the project's own sessions that the multiplexer or the subpicture assembler could
 /// not make a disc's packs of: a still picture of no more bytes than its sequence end code, a subpicture

@@ -64,6 +64,10 @@ void CheckMenuCommands(const AVTreeMultiNode& node) {
         }
         const AVTree& components = child.AsTree();
         const std::optional<double> type = NumberIn(components.Lookup(kCommandTypeField));
+        if (type && !IsCommandFamily(*type)) {
+            Refuse("field " + FieldPathOf(components) + "/" + kCommandTypeField +
+                   ": a command of a button of a menu " + UnknownFamilyText(*type));
+        }
         const std::optional<double> code = NumberIn(components.Lookup(kOperationField));
         if (!type || !code || IsSetOperationOf(*type, *code)) continue;
         Refuse("field " + FieldPathOf(components) + "/" + kOperationField +
@@ -73,6 +77,17 @@ void CheckMenuCommands(const AVTreeMultiNode& node) {
 }
 
 }  // namespace
+
+bool IsCommandFamily(double type) {
+    return IsWhole(type, static_cast<double>(eCommandType::Nop),
+                   static_cast<double>(eCommandType::CompareSetAndLinkSIns));
+}
+
+std::string UnknownFamilyText(double type) {
+    return "is of the family " + NumberText(type) + ", which no player knows, where one from " +
+           NumberText(static_cast<double>(eCommandType::Nop)) + " to " +
+           NumberText(static_cast<double>(eCommandType::CompareSetAndLinkSIns)) + " belongs";
+}
 
 bool IsSetOperationOf(double type, double code) {
     if (!SetsParameter(type)) return true;

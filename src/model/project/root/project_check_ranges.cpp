@@ -1,6 +1,7 @@
 // The numbers and references of a project's parts that the commands take as they stand: the kind of disc, a
 // picture's rectangle in pixels, the buttons of a highlight, the stream that a menu's layer shows.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -15,15 +16,21 @@
 #include "core/media/video_timing.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
+#include "model/project/navigation/entry_point_editor.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
 #include "model/streams/highlight/hli_editor.h"
 #include "model/streams/session/session_file_editor.h"
+#include "schema/deduva/color_palette.h"
+#include "schema/deduva/entry_point.h"
+#include "schema/deduva/navigation_control.h"
+#include "schema/deduva/srp.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/deduva/vol_info.h"
 #include "schema/deduva/zr.h"
 #include "schema/e_project_type.h"
 #include "schema/geometry/rect.h"
+#include "schema/menu_i_ds.h"
 #include "schema/stream/hli.h"
 #include "storage/dvd_video/highlight_information.h"
 
@@ -32,6 +39,16 @@ namespace {
 
 constexpr char kButtonCountField[] = "buttonCount";
 constexpr char kButtonGroupsField[] = "nButtonGroups";
+constexpr char kNumberedButtonsField[] = "nNumericalSelectButtons";
+constexpr char kStillTimeField[] = "stillTime";
+constexpr char kMenuKindField[] = "MenuID";
+
+// The largest of a byte of the disc's tables.
+constexpr double kMostInAByte = std::numeric_limits<std::uint8_t>::max();
+
+// The still time that holds a still for ever, the largest that the disc's byte holds.
+constexpr double kForEver = EntryPointEditor::kInfiniteStill;
+static_assert(kForEver == 255);
 
 // The kinds of disc, by the number that the file holds.
 constexpr const char* kDiscKinds[] = {"a DVD", "a Super Video CD", "a Video CD"};
@@ -115,11 +132,26 @@ void CheckPixelRectangle(const AVTree& rectangle) {
     }
 }
 
-/// The buttons of each group of a highlight have their share of the table; a count of groups that no
-/// highlight has is refused as such where the table is made.
+/// A highlight shows its buttons in one to three groups, each for a display: a table of no groups holds no
+/// button, and the table has room for three. A fraction or a number below 0 is refused by the field's kind.
+void CheckButtonGroups(const AVTree& highlight, double groups) {
+    constexpr double kMostGroups = Stream::HLIEditor::kMaxGroups;
+    if (IsWhole(groups, 1, kMostGroups) || groups < 0 || groups != std::trunc(groups)) return;
+    const std::string belong = ", where 1 to " + NumberText(kMostGroups) + " belong";
+    if (groups > kMostGroups) {
+        Refuse(WhereIn(highlight, kButtonGroupsField) + ": " + msg::kTooManyButtonGroups.text + " It has " +
+               NumberText(groups) + belong);
+    }
+    Refuse(WhereIn(highlight, kButtonGroupsField) + ": the highlight has " + NumberText(groups) +
+           " groups of buttons" + belong);
+}
+
+/// The buttons of each group of a highlight have their share of the table, and those that a number chooses
+/// are among them.
 void CheckButtons(const AVTree& highlight) {
     const std::optional<double> buttons = NumberIn(highlight.Lookup(kButtonCountField));
     const double groups = NumberIn(highlight.Lookup(kButtonGroupsField)).value_or(1);
+    CheckButtonGroups(highlight, groups);
     if (!buttons || !IsWhole(groups, 1, Stream::HLIEditor::kMaxGroups)) return;
     const double most = static_cast<double>(static_cast<std::uint32_t>(kButtonsInTable / groups));
     if (*buttons > most) {
@@ -127,16 +159,59 @@ void CheckButtons(const AVTree& highlight) {
                NumberText(*buttons) + " in each of its " + NumberText(groups) + " groups, where at most " +
                NumberText(most) + " belong");
     }
-    // Each group lists the buttons that the count says it has, as the table is made of them.
+    // Each group lists the buttons that the count says it has, as the table is made of them: more would be
+    // read from nowhere, and a menu taken as it was compiled would lose those past the count.
     for (int group = 1; group <= static_cast<int>(groups); ++group) {
         const std::string listed_field = "buttons" + std::to_string(group);
         const AVTreeArray* const listed = ArrayOf(highlight.Lookup(listed_field));
         const double held = listed ? static_cast<double>(listed->Size()) : 0;
-        if (*buttons <= held) continue;
+        if (*buttons == held) continue;
         Refuse(WhereIn(highlight, kButtonCountField) + ": the highlight has " + NumberText(*buttons) +
                " buttons in each of its groups, where its group " + std::to_string(group) + " lists " +
                NumberText(held) + " (field " + listed_field + ")");
     }
+    const std::optional<double> by_number = NumberIn(highlight.Lookup(kNumberedButtonsField));
+    if (by_number && *by_number > *buttons) {
+        Refuse(WhereIn(highlight, kNumberedButtonsField) + ": the highlight lets " + NumberText(*by_number) +
+               " of its buttons be chosen by their number, where it has " + NumberText(*buttons) +
+               " (field " + kButtonCountField + ")");
+    }
+}
+
+/// Whether a whole number lies past `most`; a fraction or a number below 0 is refused by its field's kind.
+bool IsWholePast(double value, double most) { return value > most && value == std::trunc(value); }
+
+/// A colour of a program chain's own palette is a byte of the disc's for each of its luminance, Cr and Cb.
+void CheckPaletteColour(const AVTree& colour) {
+    for (const ConstAVTreeRef part : colour) {
+        const std::optional<double> value = NumberIn(part);
+        if (!value || !IsWholePast(*value, kMostInAByte)) continue;
+        Refuse(Where(*part.ExistingNode()) + ": a colour of the program chain's palette is " +
+               NumberText(*value) + ", where one from 0 to " + NumberText(kMostInAByte) + " belongs");
+    }
+}
+
+/// A cell's still, or a program chain's, is held for the seconds that a byte of the disc says, the last of
+/// which holds it for ever; more would be read on the disc as a shorter wait.
+void CheckStillTime(const AVTree& part, const char* after) {
+    const std::optional<double> held = NumberIn(part.Lookup(kStillTimeField));
+    if (!held || !IsWholePast(*held, kForEver)) return;
+    Refuse(WhereIn(part, kStillTimeField) + ": the still after " + after + " is held for " +
+           NumberText(*held) + " seconds, where 0 to " + NumberText(kForEver - 1) + " seconds, or " +
+           NumberText(kForEver) + " for ever, belongs");
+}
+
+/// A menus' search pointer names the kind of menu that its program chain is, by which a player finds it for
+/// its key, or none; the disc holds it in four bits, where the other numbers are no kind.
+void CheckMenuKind(const AVTree& pointer) {
+    const std::optional<double> kind = NumberIn(pointer.Lookup(kMenuKindField));
+    if (!kind || *kind < 0 || *kind != std::trunc(*kind)) return;
+    if (*kind == static_cast<double>(MenuIDs::None) ||
+        IsWhole(*kind, static_cast<double>(MenuIDs::Title), static_cast<double>(MenuIDs::Chapter)))
+        return;
+    Refuse(WhereIn(pointer, kMenuKindField) + ": the search pointer lists a menu of the kind " +
+           NumberText(*kind) +
+           ", where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs");
 }
 
 /// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
@@ -193,6 +268,11 @@ void RequireValuesInRange(const AVTree& root) {
                     if (&kind == &Deduva::VolInfoEditorBase::Schema()) CheckDiscKind(part);
                     if (&kind == &Geometry::RectEditorBase::Schema()) CheckPixelRectangle(part);
                     if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
+                    if (&kind == &Deduva::ColorPaletteEditorBase::Schema()) CheckPaletteColour(part);
+                    if (&kind == &Deduva::SRPEditorBase::Schema()) CheckMenuKind(part);
+                    if (&kind == &Deduva::EntryPointEditorBase::Schema()) CheckStillTime(part, "its cell");
+                    if (&kind == &Deduva::NavigationControlEditorBase::Schema())
+                        CheckStillTime(part, "its program chain");
                 });
 }
 

@@ -40,8 +40,9 @@ std::string OwnerOf(const AVTreeArray& list) {
 /// name.
 void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
     RequireNames(list, "search pointer", OwnerOf(list));
-    // The chains that the pointers of a title set's titles list, and which lists each.
-    std::map<std::string, std::string, std::less<>> titles;
+    // The chains that the pointers list, and which lists each: a chain listed again would be written to the
+    // disc again, as another title's or menu's.
+    std::map<std::string, std::string, std::less<>> listed;
     for (std::size_t index = 0; index < list.Size(); ++index) {
         const AVTree* const pointer = SubtreeOf(list.At(index));
         const std::string chain = pointer ? StringIn(*pointer, kListedChainField) : "";
@@ -54,14 +55,14 @@ void CheckSearchPointers(const AVTreeArray& list, const NameSet& chains) {
             Refuse("the search pointer " + name + " lists the program chain \"" + chain +
                    "\", which the project does not hold" + field);
         }
-        if (list.Name() != kTitleSearchPointers) continue;
-        const auto [listing, fresh] = titles.emplace(chain, name);
-        if (!fresh) {
-            Refuse("the search pointer " + name + " lists the program chain \"" + chain +
-                   "\", which the search pointer " + listing->second +
-                   " before it lists, where a title set holds each of its titles' program chains once" +
-                   field);
-        }
+        const auto [listing, fresh] = listed.emplace(chain, name);
+        if (fresh) continue;
+        const std::string rule =
+            list.Name() == kTitleSearchPointers
+                ? "a title set holds each of its titles' program chains once"
+                : "a language unit of " + OwnerOf(list) + " lists each of its program chains once";
+        Refuse("the search pointer " + name + " lists the program chain \"" + chain +
+               "\", which the search pointer " + listing->second + " before it lists, where " + rule + field);
     }
 }
 

@@ -141,6 +141,7 @@ void CheckPictures(const PGCEditor& title) {
 
 /// Every stream of every program chain begins and plays for no time below 0, and ends before the longest time
 /// that a disc states, as does the time that a chain's still is held for: more would be said as another time.
+/// The stream that it plays from lasts no time below 0.
 void CheckTimesOnDisc(const PGCEditor& chain) {
     const std::string longest = Seconds(kLongestOnDisc) + " (" + NumberText(kHoursOnDisc) +
                                 " hours) that a disc's playback time holds";
@@ -157,6 +158,10 @@ void CheckTimesOnDisc(const PGCEditor& chain) {
             if (start < 0)
                 Refuse(owner + ", where a start of 0 or later belongs (field pgcRelativeStartTime)");
             if (plays < 0) Refuse(owner + ", where a time of 0 or more belongs (field pgcRelativePlayTime)");
+            if (const double lasts = segment.GetSegmentDuration(); !(lasts >= 0)) {
+                Refuse(DescribeStream(segment, track, chain) + " plays from a stream that lasts " +
+                       Seconds(lasts) + ", where a length of 0 or more belongs (field streamDuration)");
+            }
             if (start + plays < kLongestOnDisc) continue;
             Refuse(owner + ", past the " + longest + " (field " +
                    (plays < kLongestOnDisc ? "pgcRelativeStartTime" : kPlayTimeField) + ")");
