@@ -1469,6 +1469,39 @@ TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
     EXPECT_THAT(phone, testing::EndsWith("phone.mp4: 1 subtitle track is left out\n"));
 }
 
+// A stereo AC-3 of 448 kbit/s whose first frame is damaged, its acmod saying 3/2, is said and described on
+// the disc as the frames after it are: the disc holds them as they are, whether the pictures are kept or
+// encoded again.
+TEST_F(AddCommandTest, SaysAStereoSoundWhoseFirstFrameIsDamagedAsTheDiscHoldsIt) {
+    const struct {
+        const char* file;
+        const char* video;
+    } cases[] = {
+        {"kept.mpg", ": video, MPEG-2 720x576 PAL 4:3, 0:00:02.00\n"},
+        {"encoded.mpg", ": video, MPEG-2 720x576 PAL 4:3, 0:00:02.00 (transcoded)\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file);
+        const std::string file = row.file;
+        const bool kept = file == "kept.mpg";
+        // Pictures of 5:4 are encoded again for the disc's 4:3.
+        MakeClip(folder_, file, {.aspect = kept ? "4:3" : "5:4", .audio = "-c:a ac3 -b:a 448k -ac 2"});
+        Bytes bytes = ReadFile(folder_ / file);
+        const Bytes packet = FromHex("000001BD"), sync = FromHex("0B77");
+        const auto sound = std::search(bytes.begin(), bytes.end(), packet.begin(), packet.end());
+        const auto frame = std::search(sound, bytes.end(), sync.begin(), sync.end());
+        ASSERT_GT(bytes.end() - frame, 6);
+        frame[6] = 0xFF;
+        WriteFile(folder_ / file, bytes);
+
+        EXPECT_EQ(Succeed("add " + file + ".zr " + file),
+                  file + row.video + file + ": audio, AC-3 48000 Hz 2 channels, 0:00:02.02\n");
+        Succeed("build " + file + ".zr -o disc");
+        EXPECT_EQ(DVDReader(folder_ / "disc").Open(1).vtsi_mat->vts_audio_attr[0].channels + 1, 2);
+        Shell("rm -rf disc");
+    }
+}
+
 // An MP4 whose header is damaged: a film is as long as its pictures, and a track that cannot be read is said
 // to be left out, never shortened or lost without a word.
 TEST_F(AddCommandTest, ADamagedMp4IsAsLongAsItsPicturesAndSaysWhichTrackItLeavesOut) {

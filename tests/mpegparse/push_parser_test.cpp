@@ -263,6 +263,8 @@ TEST(AudioElementaryParser, FindsEveryFrameBehindFalseSyncWords) {
     }
 }
 
+// A stream whose first frame is damaged is described, as an AC-3 file is, by the first frame that passes its
+// check: at 448 kbit/s the second frame ends past the first block that the parser captures.
 TEST(AC3FrameParser, ReportsTheFormatOnceWithAllChannels) {
     struct Format : AC3FrameParser {
         void OnFrameInfo(const AC3FrameInfo& info) override {
@@ -270,12 +272,25 @@ TEST(AC3FrameParser, ReportsTheFormatOnceWithAllChannels) {
         }
         std::vector<std::uint32_t> seen;
     };
-    const Bytes stream = ReadFile(Tone("surround.ac3", "-ac 6 -b:a 448k"));
-    for (const Bytes& input :
-         {stream, Join({Bytes(3000), stream}), Bytes(stream.begin(), stream.begin() + 100)}) {
+    const Bytes surround = ReadFile(Tone("surround.ac3", "-ac 6 -b:a 448k"));
+    const Bytes stereo = ReadFile(Tone("stereo448.ac3", "-ac 2 -b:a 448k"));
+    Bytes damaged = stereo;
+    damaged.at(6) = 0xFF;  // acmod, here 3/2
+    const struct {
+        const char* name;
+        Bytes input;
+        std::uint32_t channels;
+    } cases[] = {
+        {"whole", surround, 6},
+        {"behind other bytes", Join({Bytes(3000), surround}), 6},
+        {"cut after a frame's start", Bytes(surround.begin(), surround.begin() + 100), 6},
+        {"stereo, first frame damaged", damaged, 2},
+        {"stereo, then surround", Join({stereo, surround}), 2},
+    };
+    for (const auto& row : cases) {
         Format format;
-        FeedInPieces(format, input, 7);
-        EXPECT_THAT(format.seen, ElementsAre(448000, 48000, 6));
+        FeedInPieces(format, row.input, 7);
+        EXPECT_THAT(format.seen, ElementsAre(448000, 48000, row.channels)) << row.name;
     }
 }
 

@@ -9,6 +9,9 @@
 /// Compressed audio at a constant bit rate, whose frames each begin with a sync word and a header.
 class bit_rate_stream : public dvd_audio_stream {
 public:
+    /// How much of the stream `Locate` examines.
+    static constexpr std::size_t kProbeSize = 24 * 1024;
+
     std::int32_t Locate() override;
     bool IsSyncAt(std::int64_t position) const override;
     std::int32_t HasSyncNear(std::int64_t position) const override;
@@ -19,9 +22,6 @@ public:
 
 protected:
     using dvd_audio_stream::dvd_audio_stream;
-
-    /// How much of the stream `Locate` examines.
-    static constexpr std::size_t kProbeSize = 24 * 1024;
 
     struct Probe {
         std::vector<std::uint8_t> bytes{};

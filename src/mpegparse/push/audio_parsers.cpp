@@ -32,18 +32,26 @@ void AudioElementaryParser::SearchOnInCapture() {
 }
 
 void AC3FrameParser::Step() {
-    ProcessFrame();
+    ProcessFrame(false);
     done_ ? SkipAll() : Capture(kCaptureLimit);
 }
 
-void AC3FrameParser::ProcessFrame() {
-    if (Captured().empty()) return;
-    ac3_stream reader(nullptr);
-    const std::int32_t status = reader.ParseHeaderIn(Captured());
+void AC3FrameParser::ProcessFrame(bool finishing) {
+    const ByteSpan captured = Captured();
+    frames_.insert(frames_.end(), captured.begin(), captured.end());
     ClearCapture();
-    if (status != 0) return OnError(status);
+    if (frames_.empty()) return;
+    ac3_stream reader(nullptr);
+    const std::int32_t status = reader.ParseHeaderIn(frames_);
+    if (status != 0) {
+        frames_.clear();
+        return OnError(status);
+    }
+    // The frames after a damaged first one say what the stream holds, as far as an AC-3 file is read for it.
+    if (!finishing && frames_.size() < ac3_stream::kProbeSize) return;
 
     done_ = true;
+    frames_ = {};
     OnFrameInfo(
         {reader.GetBitRate(), static_cast<std::uint32_t>(reader.GetSampleRate()), reader.GetChannels()});
 }

@@ -28,8 +28,10 @@ struct AC3FrameInfo {
     std::uint32_t channels = 0;       ///< The LFE channel included.
 };
 
-/// Reports the format of an AC-3 stream once, from its first frame. Each block of `kCaptureLimit` bytes
-/// before that goes to `OnError` with an `audio_status`; a shorter stream is examined when it is finished.
+/// Reports the format of an AC-3 stream once, from its first frame that passes its check among those that
+/// begin in as many bytes as an AC-3 file is probed for, or from its first frame where none does. Each block
+/// of `kCaptureLimit` bytes before its first frame goes to `OnError` with an `audio_status`; a shorter stream
+/// is examined when it is finished.
 class AC3FrameParser : public StateMachineBase {
 public:
     std::unique_ptr<Base> Clone() override { return std::make_unique<AC3FrameParser>(*this); }
@@ -38,11 +40,12 @@ protected:
     virtual void OnFrameInfo(const AC3FrameInfo&) {}
 
     void Step() override;
-    void Finish() override { ProcessFrame(); }
+    void Finish() override { ProcessFrame(true); }
 
 private:
-    void ProcessFrame();
+    void ProcessFrame(bool finishing);
 
+    std::vector<std::uint8_t> frames_;  ///< From the block in which the first frame begins.
     bool done_ = false;
 };
 
