@@ -341,7 +341,8 @@ private:
 
     std::int64_t Walked(const Header& header, const Level& level) { return Children(level, header.data); }
 
-    /// The bytes of an element's data from `from` on, as read with its header or read now.
+    /// The first bytes of an element's data, as many as `out` holds and the element has, as read with its
+    /// header or read now.
     std::span<const std::uint8_t> DataBytes(const Header& header, std::span<std::uint8_t> out) {
         const auto skip = static_cast<std::size_t>(header.data - header.at);
         const std::size_t wanted = std::min<std::uint64_t>(header.size, out.size());
