@@ -75,13 +75,16 @@ void PlanarPicture::Place(std::int32_t width, std::int32_t height, const Rows& p
     }
 }
 
-PlanarPicture::Rows PlanarPicture::GetRows() const {
-    Rows rows{.width = width_, .height = height_};
-    for (int plane = 0; plane < kPlanes; ++plane) {
-        rows.top[plane] = Row(plane, 0);
-        rows.step[plane] = PlaneWidth(plane);
-    }
-    return rows;
+PlanarPicture::Rows PlanarPicture::GetRows() const { return RowsOf(width_, height_, bytes_->data()); }
+
+PlanarPicture::Rows PlanarPicture::RowsOf(std::int32_t width, std::int32_t height,
+                                          const std::uint8_t* bytes) {
+    const std::size_t luma = std::size_t(width) * std::size_t(height);
+    const std::ptrdiff_t step = width;
+    return {.width = width,
+            .height = height,
+            .top = {bytes, bytes + luma, bytes + luma + luma / 4},
+            .step = {step, step / 2, step / 2}};
 }
 
 std::size_t PlanarPicture::Bytes(std::int32_t width, std::int32_t height) {

@@ -40,6 +40,9 @@ public:
 
     /// The bytes of a picture of this size.
     static std::size_t Bytes(std::int32_t width, std::int32_t height);
+    /// The rows of the I420 `bytes` of a picture of `width` × `height`, its planes one after the other as a
+    /// picture of that size holds them.
+    static Rows RowsOf(std::int32_t width, std::int32_t height, const std::uint8_t* bytes);
     /// The I420 bytes of a black picture of `width` × `height` with `placed` on it, as the placing
     /// constructor makes them, in place of what `bytes` held: each byte is written once.
     static void Place(std::int32_t width, std::int32_t height, const Rows& placed, std::int32_t x,

@@ -205,8 +205,9 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
 }
 
 /// A WebP picture is read as a video of one picture, which a decoder makes at whatever size its header
-/// declares: one larger than a still may be is refused for that before.
-void ThrowIfTooLargeWebP(const std::string& path) {
+/// declares: one larger than a still may be is refused for that before, and so is one whose extended header
+/// declares a canvas of another size than its picture's, which the decoder would not keep.
+void ThrowIfWebPRefused(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
     std::array<std::uint8_t, WebPCanvas::kHeadBytes> head{};
@@ -226,7 +227,7 @@ void ThrowIfTooLargeWebP(const std::string& path) {
 /// Whether the file is a picture, whatever it is called: one of a format that the still decoder knows by its
 /// content, or one that the demuxers read as one picture, of a size that a still may have.
 bool IsPictureOfAnyName(const std::string& path) {
-    ThrowIfTooLargeWebP(path);
+    ThrowIfWebPRefused(path);
     return StillFiles::ImageKindOfContent(path) != MediaKindCode::Unknown;
 }
 
@@ -280,7 +281,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
         if (videoDecoder_ && path == videoPath_) {
             filled = videoDecoder_->GetMediaInfo(*record) == AVDecoderAPI::kOk;
         } else {
-            ThrowIfTooLargeWebP(path);
+            ThrowIfWebPRefused(path);
             filled = KeptDescriptions::Describe(
                 path, *record, [&](MediaInfo& described) { return DescribeByDecoder(path, described); });
         }

@@ -73,7 +73,8 @@ private:
     void Recompute() override;
 
     enum class Check { Passes, Fails, Unknown };
-    /// The first check of the frame with which `frame` begins; unknown where it is cut before its end.
+    /// The first check of the frame with which `frame` begins; unknown where it is cut before the end of
+    /// what the check covers, or is of a rate whose frame sizes are not read.
     Check CheckOf(ByteSpan frame) const;
     /// Where the first frame of `frames` that passes its check begins, following the frames from the first
     /// while they are whole; 0 where the first passes, or no frame does, as a stream may carry no checks.

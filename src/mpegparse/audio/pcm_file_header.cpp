@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/errors/qk_x.h"
 #include "core/errors/refused_by_every_reader.h"
@@ -17,6 +18,8 @@
 #include "core/util/ascii.h"
 #include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
+#include "core/util/string_printf.h"
+#include "core/util/string_utils.h"
 #include "platform/media/header_field_fault.h"
 #include "storage/rtstream/read_status.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
@@ -279,16 +282,11 @@ constexpr AIFFCoding kAIFFCodings[] = {
     {"sdx2", std::nullopt},
 };
 
-std::string UpperCase(std::string text) {
-    std::ranges::transform(text, text.begin(), ascii::ToUpper);
-    return text;
-}
-
 /// The AIFF-C coding of a compression type, or nothing where the decoders read none of that type.
 const AIFFCoding* CodingOf(std::uint32_t type) {
-    const std::string upper = UpperCase(IdText(type));
+    const std::string id = IdText(type);
     const auto found = std::ranges::find_if(
-        kAIFFCodings, [&](const AIFFCoding& coding) { return UpperCase(coding.type) == upper; });
+        kAIFFCodings, [&](const AIFFCoding& coding) { return StringUtils::EqualNoCase(coding.type, id); });
     return found == std::end(kAIFFCodings) ? nullptr : found;
 }
 
@@ -296,17 +294,15 @@ const AIFFCoding* CodingOf(std::uint32_t type) {
 void CheckAIFFCompression(std::uint32_t type) {
     if (CodingOf(type)) return;
     const std::string id = IdText(type);
-    std::array<char, 16> hex{};
-    std::snprintf(hex.data(), hex.size(), "0x%08X", static_cast<unsigned>(type));
-    const std::string named = std::ranges::all_of(id, ascii::IsPrintable) ? '"' + id + '"' : hex.data();
-    std::string read;
+    const std::string named = std::ranges::all_of(id, ascii::IsPrintable)
+                                  ? '"' + id + '"'
+                                  : StringPrintf("0x%08X", static_cast<unsigned>(type));
+    std::vector<std::string> types;
     for (const AIFFCoding& coding : kAIFFCodings) {
         const std::string_view name(coding.type);
-        read += (read.empty()                            ? ""
-                 : &coding == std::end(kAIFFCodings) - 1 ? " and "
-                                                         : ", ") +
-                std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+        types.emplace_back(name.substr(0, name.find_last_not_of(' ') + 1));
     }
+    const std::string read = StringUtils::ListOf(types);
     throw RefusedByEveryReader(QK_X(msg::kAiffCoding),
                                {"its COMM chunk gives the compression type " + named, "compressionType",
                                 ", where the types read are " + read});

@@ -483,12 +483,11 @@ Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
     Scaler converter(sws_getContext(settings.width, settings.height, from, settings.width, settings.height,
                                     AV_PIX_FMT_YUV420P, kConversionFlags, nullptr, nullptr, nullptr));
     if (!converter) return converter;
-    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-    constexpr int kFullRange = 1, kLimitedRange = 0, kNeutral = 0, kUnit = 1 << 16;
     // Without its ranges the converter would code full-range pictures as they are, their darks and lights
     // beyond what a player shows.
-    if (sws_setColorspaceDetails(converter.get(), bt601, kFullRange, bt601, kLimitedRange, kNeutral, kUnit,
-                                 kUnit) < 0)
+    constexpr bool kFullRange = true, kLimitedRange = false;
+    if (!ffmpeg::SetColourRanges(converter.get(), sws_getCoefficients(SWS_CS_ITU601), kFullRange,
+                                 kLimitedRange))
         converter.reset();
     return converter;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+struct SwsContext;
+
 namespace platform::ffmpeg {
 
 /// An integer setting, by the option's name in the library.
@@ -17,5 +19,10 @@ struct IntegerOption {
 /// takes one of them not, a value out of its range or a name it does not know, since the object would then
 /// work at that option's default.
 [[nodiscard]] bool SetOptions(void* object, std::initializer_list<IntegerOption> options, int search = 0);
+
+/// Sets the colour matrix of a scaler's source and destination, the same on both sides, and whether the range
+/// of each is full, at neutral brightness, contrast and saturation; false where the library takes them not,
+/// since the scaler would then convert at its own matrix and ranges.
+[[nodiscard]] bool SetColourRanges(SwsContext* scaler, const int* matrix, bool from_full, bool to_full);
 
 }  // namespace platform::ffmpeg

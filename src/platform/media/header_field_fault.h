@@ -27,4 +27,14 @@ inline HeaderFieldFault GivenSize(std::string_view part, std::uint64_t size, std
             std::move(field), std::move(after)};
 }
 
+/// A value as a format's documents write it, in hexadecimal of at least `least_digits` digits: "0x100", or
+/// "0x00" of 2.
+inline std::string HexValue(std::uint64_t value, int least_digits) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string digits;
+    for (; value != 0 || static_cast<int>(digits.size()) < least_digits; value >>= 4)
+        digits.insert(digits.begin(), kDigits[value & 0xF]);
+    return "0x" + digits;
+}
+
 }  // namespace platform::media

@@ -136,13 +136,6 @@ constexpr std::size_t kLongestDocType = 32;
 constexpr std::string_view kIdField = "Element ID";
 constexpr std::string_view kSizeField = "Element Data Size";
 
-std::string Hex(std::uint64_t value, int digits) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kDigits[value >> shift & 0xF];
-    return text;
-}
-
 std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 /// An element's header, as read.
@@ -160,7 +153,7 @@ struct Header {
     /// The element by its name, or by its ID where the walk does not know it.
     std::string What() const {
         if (element) return '"' + std::string(element->name) + "\" element";
-        return "element of ID " + Hex(id, static_cast<int>(id_width * 2));
+        return "element of ID " + HexValue(id, static_cast<int>(id_width * 2));
     }
 
     std::string Named() const { return "its " + What() + " at byte " + std::to_string(at); }
@@ -262,7 +255,7 @@ private:
     bool TakeId(Header& header, std::span<const std::uint8_t> held) {
         const std::string at = "its element at byte " + std::to_string(header.at);
         if (held[0] < 0x100 >> kLongestId) {
-            Fail({at + " opens with the byte " + Hex(held[0], 2), std::string(kIdField),
+            Fail({at + " opens with the byte " + HexValue(held[0], 2), std::string(kIdField),
                   ", where an ID of 1 to 4 bytes opens with one of 0x10 or more"});
             return false;
         }
@@ -274,7 +267,7 @@ private:
         for (const std::uint8_t byte : held.first(header.id_width)) header.id = header.id << 8 | byte;
         const std::uint32_t id_bits = (std::uint32_t{1} << 7 * header.id_width) - 1;
         if ((header.id & id_bits) == 0 || (header.id & id_bits) == id_bits) {
-            Fail({at + " has the ID " + Hex(header.id, static_cast<int>(header.id_width * 2)),
+            Fail({at + " has the ID " + HexValue(header.id, static_cast<int>(header.id_width * 2)),
                   std::string(kIdField), ", which is reserved"});
             return false;
         }
@@ -348,7 +341,8 @@ private:
 
     std::int64_t Walked(const Header& header, const Level& level) { return Children(level, header.data); }
 
-    /// The bytes of an element's data from `from` on, as read with its header or read now.
+    /// The first bytes of an element's data, as many as `out` holds and the element has, as read with its
+    /// header or read now.
     std::span<const std::uint8_t> DataBytes(const Header& header, std::span<std::uint8_t> out) {
         const auto skip = static_cast<std::size_t>(header.data - header.at);
         const std::size_t wanted = std::min<std::uint64_t>(header.size, out.size());

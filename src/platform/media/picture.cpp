@@ -294,8 +294,7 @@ struct PictureConverter::Scaler {
                                  flags, bands, kScalerChooses, to_chroma_row);
             if (context == nullptr) return MediaStatus::Unsupported;
             if (to == PixelLayout::Yuv420) {
-                const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-                if (sws_setColorspaceDetails(context.get(), bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16) < 0)
+                if (!ffmpeg::SetColourRanges(context.get(), sws_getCoefficients(SWS_CS_ITU601), true, false))
                     return Unprepared();
             }
         } else {
@@ -328,8 +327,7 @@ struct PictureConverter::Scaler {
                               flags, bands, chroma_row, std::nullopt);
         if (to_light == nullptr) return MediaStatus::Unsupported;
         const int* matrix = MatrixOf(frame.colorspace);
-        const int full = hdr.full_range ? 1 : 0;
-        if (sws_setColorspaceDetails(to_light.get(), matrix, full, matrix, full, 0, 1 << 16, 1 << 16) < 0) {
+        if (!ffmpeg::SetColourRanges(to_light.get(), matrix, hdr.full_range, hdr.full_range)) {
             to_light.reset();
             return MediaStatus::Unsupported;
         }

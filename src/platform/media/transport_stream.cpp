@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <map>
 #include <span>
 #include <string>
@@ -204,13 +203,6 @@ private:
     TransportStreamLayout layout_;
 };
 
-// As the standard writes them: PID 0x100, stream_id 0xE0.
-std::string Hex(unsigned value, int least_digits) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "0x%0*X", least_digits, value);
-    return text.data();
-}
-
 // The stream_id values that a stream of a type carries (ISO/IEC 13818-1, 2.4.3.7, Table 2-22), where the type
 // tells.
 std::string StreamIdsOf(std::uint8_t stream_type) {
@@ -257,7 +249,7 @@ std::optional<HeaderFieldFault> FindTransportStreamDamage(MediaInput& input) {
     }
     if (!first) return std::nullopt;
     return HeaderFieldFault{"its PES header at byte " + std::to_string(*first->first_pes) + " of PID " +
-                                Hex(first->pid, 1) + " gives stream_id " + Hex(first->stream_id, 2),
+                                HexValue(first->pid, 1) + " gives stream_id " + HexValue(first->stream_id, 2),
                             "stream_id", ", where " + StreamIdsOf(first->stream_type)};
 }
 

@@ -161,12 +161,7 @@ std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(c
     if (decoded_at_output_size_) {
         if (!planar_frame_)
             return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::span(bytes, wanted));
-        const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
-        const std::ptrdiff_t step = buffer_.width;
-        return PlacedPlanarPicture({.width = buffer_.width,
-                                    .height = buffer_.height,
-                                    .top = {bytes, bytes + luma, bytes + luma + luma / 4},
-                                    .step = {step, step / 2, step / 2}});
+        return PlacedPlanarPicture(PlanarPicture::RowsOf(buffer_.width, buffer_.height, bytes));
     }
 
     // The planes of the buffer, from the rows that are kept; a colour row spans two luma rows.
@@ -247,15 +242,10 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
         static_cast<std::size_t>(std::max(length, 0)) >=
             PlanarPicture::Bytes(buffer_.width, buffer_.height)) {
         const PlanarFrame& frame = *planar_frame_;
-        const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
-        const std::ptrdiff_t step = buffer_.width;
         auto placed = std::make_shared<std::vector<std::uint8_t>>();
         PlanarPicture::Place(frame.size.width, frame.size.height,
-                             {.width = buffer_.width,
-                              .height = buffer_.height,
-                              .top = {bytes, bytes + luma, bytes + luma + luma / 4},
-                              .step = {step, step / 2, step / 2}},
-                             frame.placement.x, frame.placement.y, *placed);
+                             PlanarPicture::RowsOf(buffer_.width, buffer_.height, bytes), frame.placement.x,
+                             frame.placement.y, *placed);
         const auto placed_length = static_cast<std::int32_t>(placed->size());
         PlacePicture(time, std::move(placed), placed_length, Rows::Whole, true);
         return;
