@@ -612,6 +612,25 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t clusters_block = LastClusterBlockAt(clusters);
     WriteFile(folder_ / "clusters_block.mkv", with_byte(clusters, clusters_block + 1, 0));
     const std::string kOnlySeven = "Only 0:00:07.05 of the 0:00:12.01 of its video could be decoded: ";
+    // An FLV film of 4 seconds, cut within its video tag of 1 second, and that tag's size damaged, which
+    // swallows the film's later tags: the readers keep the pictures before it.
+    const Bytes flv =
+        ReadFile(CachedMedia("four.flv", "-f lavfi -i testsrc=s=160x120:r=25:d=4 -c:v flv -an"));
+    const auto flv_data_size = [&](std::size_t tag) {
+        return std::uint32_t(flv.at(tag + 1)) << 16 | std::uint32_t(flv.at(tag + 2)) << 8 | flv.at(tag + 3);
+    };
+    // After the header and the size of no tag before the first, the metadata, then a tag a picture.
+    std::size_t flv_tag = 13;
+    for (int tags = 0; tags < 26; ++tags) flv_tag += 15 + flv_data_size(flv_tag);
+    ASSERT_EQ(flv.at(flv_tag), 9);
+    const std::uint32_t flv_tag_size = flv_data_size(flv_tag);
+    WriteFile(folder_ / "cut.flv", Slice(flv, 0, flv_tag + 20));
+    Bytes swallowing = flv;
+    for (int i = 1; i <= 3; ++i) swallowing[flv_tag + i] = 0xFF;
+    WriteFile(folder_ / "swallowing.flv", swallowing);
+    const std::string kFlvTag =
+        ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
+        std::to_string(flv_tag) + " gives a size of ";
     const auto runs_of = [](const Bytes& film) {
         const std::size_t run = SecondRunAt(film);
         const std::uint32_t count = BigEndian32(film, run + 12);
@@ -1096,6 +1115,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                    "its \"SimpleBlock\" element at byte " + std::to_string(clusters_block) +
                                    " gives a size that opens with the byte 0x00" + kElementSize +
                                    ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"cut.flv", "/cut.flv" + kFlvTag + std::to_string(flv_tag_size) +
+                        " bytes (field DataSize), where the file holds 9 more\n"},
+        {"swallowing.flv", "/swallowing.flv" + kFlvTag +
+                               "16777215 bytes (field DataSize), where the file holds " +
+                               std::to_string(flv.size() - flv_tag - 11) + " more\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",
