@@ -628,6 +628,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Bytes swallowing = flv;
     for (int i = 1; i <= 3; ++i) swallowing[flv_tag + i] = 0xFF;
     WriteFile(folder_ / "swallowing.flv", swallowing);
+    // A VP8 film whose first key frame claims 16063 x 16143 pixels, which its decoder would allocate before
+    // it finds the frame wrong.
+    Bytes vp8 = ReadFile(CachedMedia("vp8.webm", "-f lavfi -i testsrc=s=160x120:r=25:d=1 -c:v libvpx -an"));
+    const std::size_t key_frame = static_cast<std::size_t>(
+        std::ranges::search(vp8, std::array<std::uint8_t, 3>{0x9D, 0x01, 0x2A}).begin() - vp8.begin());
+    ASSERT_LT(key_frame + 7, vp8.size());
+    const std::array<std::uint8_t, 4> claimed{0xBF, 0xFE, 0x0F, 0xFF};
+    std::ranges::copy(claimed, vp8.begin() + static_cast<std::ptrdiff_t>(key_frame + 3));
+    WriteFile(folder_ / "huge_frame.webm", vp8);
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -1120,6 +1129,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"swallowing.flv", "/swallowing.flv" + kFlvTag +
                                "16777215 bytes (field DataSize), where the file holds " +
                                std::to_string(flv.size() - flv_tag - 11) + " more\n"},
+        {"huge_frame.webm", "/huge_frame.webm: No picture of the video could be decoded\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",
