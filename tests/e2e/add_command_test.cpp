@@ -142,6 +142,25 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
+// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`, with
+// the page's checksum made again so that the readers take it (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7,
+// over the page with its checksum field zero).
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    const std::size_t packet = 27 + std::size_t(ogg.at(26));
+    std::size_t page = packet;
+    for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    std::fill_n(ogg.begin() + 22, 4, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page; ++i) {
+        crc ^= std::uint32_t(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
+    return ogg;
+}
+
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
     return std::uint32_t(bytes.at(at)) << 24 | std::uint32_t(bytes.at(at + 1)) << 16 |
            std::uint32_t(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
@@ -637,6 +656,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::array<std::uint8_t, 4> claimed{0xBF, 0xFE, 0x0F, 0xFF};
     std::ranges::copy(claimed, vp8.begin() + static_cast<std::ptrdiff_t>(key_frame + 3));
     WriteFile(folder_ / "huge_frame.webm", vp8);
+    const Bytes vorbis =
+        ReadFile(CachedMedia("tone.ogg", "-f lavfi -i sine=r=48000:d=1 -ac 2 -c:a libvorbis"));
+    WriteFile(folder_ / "fast.ogg", WithVorbisHeader(vorbis, 2, 500000));
+    WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -785,6 +808,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kElementSize = " (field Element Data Size)";
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
+    const std::string kNoSoundDecoder = "No decoder available for this stream type.: its header gives ";
+    const std::string kVorbisRates = ", where sound is converted from 1 to 384000 Hz\n";
     const std::string kOnlyUnknown =
         ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
@@ -1129,6 +1154,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"swallowing.flv", "/swallowing.flv" + kFlvTag +
                                "16777215 bytes (field DataSize), where the file holds " +
                                std::to_string(flv.size() - flv_tag - 11) + " more\n"},
+        {"ntsc.mpg fast.ogg",
+         "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"ntsc.mpg nine.ogg",
+         "/nine.ogg: " + kNoSoundDecoder +
+             "9 channels (field audio_channels), where sound that is mixed down may have 1 to "
+             "8\n"},
         {"huge_frame.webm", "/huge_frame.webm: No picture of the video could be decoded\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
