@@ -142,6 +142,25 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
+// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`, with
+// the page's checksum made again so that the readers take it (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7,
+// over the page with its checksum field zero).
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    const std::size_t packet = 27 + std::size_t(ogg.at(26));
+    std::size_t page = packet;
+    for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    std::fill_n(ogg.begin() + 22, 4, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page; ++i) {
+        crc ^= std::uint32_t(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
+    return ogg;
+}
+
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
     return std::uint32_t(bytes.at(at)) << 24 | std::uint32_t(bytes.at(at + 1)) << 16 |
            std::uint32_t(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
@@ -612,6 +631,38 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t clusters_block = LastClusterBlockAt(clusters);
     WriteFile(folder_ / "clusters_block.mkv", with_byte(clusters, clusters_block + 1, 0));
     const std::string kOnlySeven = "Only 0:00:07.05 of the 0:00:12.01 of its video could be decoded: ";
+    // An FLV film of 4 seconds, cut within its video tag of 1 second, and that tag's size damaged, which
+    // swallows the film's later tags: the readers keep the pictures before it.
+    const Bytes flv =
+        ReadFile(CachedMedia("four.flv", "-f lavfi -i testsrc=s=160x120:r=25:d=4 -c:v flv -an"));
+    const auto flv_data_size = [&](std::size_t tag) {
+        return std::uint32_t(flv.at(tag + 1)) << 16 | std::uint32_t(flv.at(tag + 2)) << 8 | flv.at(tag + 3);
+    };
+    // After the header and the size of no tag before the first, the metadata, then a tag a picture.
+    std::size_t flv_tag = 13;
+    for (int tags = 0; tags < 26; ++tags) flv_tag += 15 + flv_data_size(flv_tag);
+    ASSERT_EQ(flv.at(flv_tag), 9);
+    const std::uint32_t flv_tag_size = flv_data_size(flv_tag);
+    WriteFile(folder_ / "cut.flv", Slice(flv, 0, flv_tag + 20));
+    Bytes swallowing = flv;
+    for (int i = 1; i <= 3; ++i) swallowing[flv_tag + i] = 0xFF;
+    WriteFile(folder_ / "swallowing.flv", swallowing);
+    // A VP8 film whose first key frame claims 16063 x 16143 pixels, which its decoder would allocate before
+    // it finds the frame wrong.
+    Bytes vp8 = ReadFile(CachedMedia("vp8.webm", "-f lavfi -i testsrc=s=160x120:r=25:d=1 -c:v libvpx -an"));
+    const std::size_t key_frame = static_cast<std::size_t>(
+        std::ranges::search(vp8, std::array<std::uint8_t, 3>{0x9D, 0x01, 0x2A}).begin() - vp8.begin());
+    ASSERT_LT(key_frame + 7, vp8.size());
+    const std::array<std::uint8_t, 4> claimed{0xBF, 0xFE, 0x0F, 0xFF};
+    std::ranges::copy(claimed, vp8.begin() + static_cast<std::ptrdiff_t>(key_frame + 3));
+    WriteFile(folder_ / "huge_frame.webm", vp8);
+    const Bytes vorbis =
+        ReadFile(CachedMedia("tone.ogg", "-f lavfi -i sine=r=48000:d=1 -ac 2 -c:a libvorbis"));
+    WriteFile(folder_ / "fast.ogg", WithVorbisHeader(vorbis, 2, 500000));
+    WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
+    const std::string kFlvTag =
+        ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
+        std::to_string(flv_tag) + " gives a size of ";
     const auto runs_of = [](const Bytes& film) {
         const std::size_t run = SecondRunAt(film);
         const std::uint32_t count = BigEndian32(film, run + 12);
@@ -757,6 +808,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kElementSize = " (field Element Data Size)";
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
+    const std::string kNoSoundDecoder = "No decoder available for this stream type.: its header gives ";
+    const std::string kVorbisRates = ", where sound is converted from 1 to 384000 Hz\n";
     const std::string kOnlyUnknown =
         ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
@@ -1096,6 +1149,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                    "its \"SimpleBlock\" element at byte " + std::to_string(clusters_block) +
                                    " gives a size that opens with the byte 0x00" + kElementSize +
                                    ", where a size of 1 to 8 bytes opens with one that is not 0\n"},
+        {"cut.flv", "/cut.flv" + kFlvTag + std::to_string(flv_tag_size) +
+                        " bytes (field DataSize), where the file holds 9 more\n"},
+        {"swallowing.flv", "/swallowing.flv" + kFlvTag +
+                               "16777215 bytes (field DataSize), where the file holds " +
+                               std::to_string(flv.size() - flv_tag - 11) + " more\n"},
+        {"ntsc.mpg fast.ogg",
+         "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"ntsc.mpg nine.ogg",
+         "/nine.ogg: " + kNoSoundDecoder +
+             "9 channels (field audio_channels), where sound that is mixed down may have 1 to "
+             "8\n"},
+        {"huge_frame.webm", "/huge_frame.webm: No picture of the video could be decoded\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/media/audio_formats.h"
 #include "decoders/filters/packet_source.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/guids.h"
@@ -54,8 +55,10 @@ AudioDecoderFilter::~AudioDecoderFilter() = default;
 Status AudioDecoderFilter::CheckInputType(const MediaType& type) const {
     if (type.majorType != MediaTypes::kAudio || !type.facts) return kTypeNotAccepted;
     const platform::media::StreamFacts& facts = *type.facts;
+    // A rate above those of real sound is a damaged header's, which would make a blip of the sound's packets.
     const bool usable = facts.kind == StreamKind::Audio && facts.decodable && facts.sample_rate > 0 &&
-                        facts.channels > 0 && facts.channels <= kMostChannels;
+                        facts.sample_rate <= std::int32_t(kHighestSoundRate) && facts.channels > 0 &&
+                        facts.channels <= kMostChannels;
     return usable ? kOk : kTypeNotAccepted;
 }
 

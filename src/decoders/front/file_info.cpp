@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/refused_by_every_reader.h"
 #include "core/errors/refused_header_field.h"
+#include "core/media/audio_formats.h"
 #include "core/util/timecode/timecode_mode.h"
 #include "core/util/timecode/timecode_util.h"
 #include "decoders/factory/decoder_factory.h"
@@ -172,6 +174,47 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
     });
 }
 
+/// The names that the formats of sound give the fields of their rate and channels, in the containers where
+/// the decoder takes them from the format's own header rather than from the container's.
+struct SoundFields {
+    std::string_view container;
+    std::string_view codec;
+    std::string_view rate;
+    std::string_view channels;
+};
+constexpr SoundFields kSoundFields[] = {
+    {"ogg", "vorbis", "audio_sample_rate", "audio_channels"},  // Vorbis I, its identification header
+    {"ogg", "opus", "Input Sample Rate", "Output Channel Count"},
+    {"ogg", "flac", "sample rate", "number of channels"},  // FLAC, its STREAMINFO block
+    {"flac", "flac", "sample rate", "number of channels"},
+};
+
+/// A sound stream whose header gives no rate or one above those of real sound, or channels that no sound
+/// mixed down has, which no decoder of the engine takes.
+std::optional<platform::media::HeaderFieldFault> SoundFault(const platform::media::Demuxer& demuxer) {
+    for (const platform::media::StreamFacts& stream : demuxer.Streams()) {
+        if (stream.kind != platform::media::StreamKind::Audio) continue;
+        const auto named = std::ranges::find_if(kSoundFields, [&](const SoundFields& fields) {
+            return fields.container == demuxer.Container().name && fields.codec == stream.codec_name;
+        });
+        const SoundFields fields =
+            named != std::end(kSoundFields) ? *named : SoundFields{{}, {}, "sample rate", "channels"};
+        if (stream.sample_rate <= 0 || stream.sample_rate > std::int32_t(kHighestSoundRate)) {
+            return platform::media::HeaderFieldFault{
+                "its header gives a rate of " + std::to_string(stream.sample_rate) + " Hz",
+                std::string(fields.rate),
+                ", where sound is converted from 1 to " + std::to_string(kHighestSoundRate) + " Hz"};
+        }
+        if (stream.channels <= 0 || stream.channels > std::int32_t(lpcm::kMostChannels)) {
+            return platform::media::HeaderFieldFault{
+                "its header gives " + std::to_string(stream.channels) + " channels",
+                std::string(fields.channels),
+                ", where sound that is mixed down may have 1 to " + std::to_string(lpcm::kMostChannels)};
+        }
+    }
+    return std::nullopt;
+}
+
 /// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, it
 /// holds video that no decoder reads, or nothing else that one reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
@@ -192,6 +235,10 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
         if (IsDamage(demuxer.status) || demuxer.status == platform::media::MediaStatus::EndOfStream)
             QK_X::Throw(msg::kDamagedMedia);
         if (demuxer.demuxer && HoldsVideo(*demuxer.demuxer)) QK_X::Throw(msg::kVideoUndecodable);
+        if (demuxer.demuxer) {
+            if (const auto fault = SoundFault(*demuxer.demuxer))
+                throw RefusedHeaderField(QK_X(msg::kNoDecoder), *fault);
+        }
     }
     QK_X::Throw(msg::kNoDecoder);
 }

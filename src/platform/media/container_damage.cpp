@@ -1,5 +1,6 @@
 #include "platform/media/container_damage.h"
 
+#include "platform/media/flv_tags.h"
 #include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
@@ -8,10 +9,11 @@
 namespace platform::media {
 
 // Each walk finds nothing in a file that does not open as its own kind does (an EBML header, a file type
-// box, packets at a steady stride), so the first to find damage names it.
+// box, packets at a steady stride, an FLV header), so the first to find damage names it.
 std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input) {
     if (std::optional<HeaderFieldFault> fault = FindMatroskaDamage(input)) return fault;
     if (std::optional<HeaderFieldFault> fault = FindTransportStreamDamage(input)) return fault;
+    if (std::optional<HeaderFieldFault> fault = FindFlvDamage(input)) return fault;
     return FirstDamagedBox(input);
 }
 

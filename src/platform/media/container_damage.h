@@ -10,8 +10,8 @@ namespace platform::media {
 class MediaInput;
 
 /// The first damage that a walk of a container's own structure finds: the elements of a Matroska or WebM
-/// file, the boxes of an MP4, QuickTime or 3GP file, or the first PES header of each stream that a
-/// transport stream's tables declare. Nothing for a file of another kind, or one whose
+/// file, the boxes of an MP4, QuickTime or 3GP file, the tags of an FLV file, or the first PES header of
+/// each stream that a transport stream's tables declare. Nothing for a file of another kind, or one whose
 /// walk finds no damage. It is asked once a file has been refused, to say where the damage lies.
 std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input);
 

@@ -15,6 +15,7 @@
 #include "platform/ffmpeg/library_log.h"
 #include "platform/media/clock_jumps.h"
 #include "platform/media/container_streams.h"
+#include "platform/media/flv_tags.h"
 #include "platform/media/format_input.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
@@ -33,6 +34,8 @@ namespace {
 
 // The containers in which a byte position names a place to resume: MPEG program and system streams and
 // MPEG elementary streams, whose packets begin at start codes or sync words.
+// The library's name of the FLV container, whose streams are listed as its packets come.
+constexpr std::string_view kFlv = "flv";
 constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", "mp3"};
 // The containers whose start is their first byte, and which a search by time stamps may take past their
 // first key frame: those above, and a transport stream, which has no index, and whose first pictures are
@@ -144,11 +147,14 @@ Demuxer::Listed Demuxer::ListStreams(std::shared_ptr<MediaInput> input) {
     }
     AVFormatContext& format = *container->Format();
     if ((format.ctx_flags & AVFMTCTX_NOHEADER) != 0) {
+        // An FLV file gives its length in the metadata of its first tag, which the library reads as a packet.
+        const double declared =
+            format.iformat->name == kFlv ? FlvDeclaredDuration(*input).value_or(0.0) : 0.0;
         container.reset();
         const Opened opened = Open(std::move(input));
         if (opened.demuxer == nullptr) return {opened.status, {}};
         const std::span<const StreamFacts> streams = opened.demuxer->Streams();
-        return {MediaStatus::Ok, {streams.begin(), streams.end()}};
+        return {MediaStatus::Ok, {streams.begin(), streams.end()}, declared};
     }
     Listed listed{MediaStatus::Ok, {}};
     // The header alone has been read: a length here is the one that it gives, not the library's guess.
@@ -166,8 +172,13 @@ void Demuxer::CheckClaimedEnd() {
     const double start = format.start_time != AV_NOPTS_VALUE ? SecondsOf(format.start_time) : 0.0;
     const auto claimed_end = static_cast<std::int64_t>(std::min(
         (start + container_.duration) * AV_TIME_BASE, double(std::numeric_limits<std::int64_t>::max())));
-    const std::map<int, Extent> extents =
+    std::map<int, Extent> extents =
         CountPackets(library_->input, false, {.byte = 0, .microseconds = claimed_end});
+    // An FLV file has no index to seek near the end that it claims by: its packets are counted from its
+    // start, and show only a claim that goes on past them, as a stamp of damage may take a stream far beyond
+    // it.
+    const bool from_start = extents.empty() && container_.name == kFlv;
+    if (from_start) extents = CountPackets(library_->input, false, {.byte = 0});
     double end = 0.0;
     for (const auto& [index, extent] : extents) {
         if (extent.end < extent.first || static_cast<std::size_t>(index) >= streams_.size()) continue;
@@ -179,7 +190,7 @@ void Demuxer::CheckClaimedEnd() {
     // leaves those up to the next key frame.
     double stated = 0.0;
     for (const StreamFacts& stream : streams_) stated = std::max(stated, stream.start_time + stream.duration);
-    if (std::min(end, stated) > container_.duration + kClaimTolerance) {
+    if (!from_start && std::min(end, stated) > container_.duration + kClaimTolerance) {
         container_.duration = std::min(end, stated);
         return;
     }

@@ -111,7 +111,8 @@ struct [[nodiscard]] Demuxer::Listed {
     MediaStatus status = MediaStatus::Failed;
     std::vector<StreamFacts> streams;
     /// Seconds, the length that the container's header gives: a Matroska segment's duration, an MP4's movie
-    /// header's. 0.0 where it gives none, and in a transport stream, which declares none.
+    /// header's, an FLV file's metadata's. 0.0 where it gives none, and in a transport stream, which declares
+    /// none.
     double declared_duration = 0.0;
 };
 

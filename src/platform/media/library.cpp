@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ffmpeg/library_log.h"
+#include "platform/media/still_picture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -95,6 +96,9 @@ MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, f
     }
     clock = stream.parameters->Clock();
     context->pkt_timebase = AVRational{clock.numerator, clock.denominator};
+    // A damaged picture header may claim a picture of gigabytes, which the decoder would allocate before it
+    // finds the rest of the picture wrong: it refuses one beyond what any reader makes of a picture.
+    if (kind == StreamKind::Video) context->max_pixels = kMostStillPixels;
     if (threads != 1) {
         context->thread_count = threads;
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;

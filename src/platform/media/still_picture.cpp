@@ -81,6 +81,54 @@ MediaStatus ReadWhole(MediaInput& input, AVPacket& packet) {
     return MediaStatus::Ok;
 }
 
+std::uint32_t LittleAt(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+// A 4-bit run-length bitmap's writers end each row with an end of line and the bitmap with an end of
+// bitmap after them. The library's decoder stops at the last row's end of line and takes the end of bitmap
+// that follows for bytes of damage left over, so where the runs end so, the end of bitmap is not handed to
+// it; runs that end otherwise are left for the decoder to judge.
+void DropEndOfBitmapAfterTheLastRow(AVPacket& packet) {
+    constexpr std::size_t kFileSizeAt = 2, kDataOffsetAt = 10, kInfoHeaderBytesAt = 14, kHeightAt = 22,
+                          kCompressionAt = 30, kInfoHeaderEnd = 54;
+    constexpr std::uint32_t kInfoHeaderBytes = 40, kRunLength4 = 2;
+    // The escapes of a run of no pixels.
+    constexpr std::uint8_t kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2;
+    const std::size_t size = std::size_t(packet.size);
+    std::uint8_t* const bytes = packet.data;
+    if (size < kInfoHeaderEnd || LittleAt(bytes + kInfoHeaderBytesAt) < kInfoHeaderBytes ||
+        LittleAt(bytes + kCompressionAt) != kRunLength4)
+        return;
+    const auto height = std::int32_t(LittleAt(bytes + kHeightAt));
+    std::int64_t rows = 0;
+    for (std::size_t at = LittleAt(bytes + kDataOffsetAt); at + 2 <= size;) {
+        const std::uint8_t count = bytes[at], code = bytes[at + 1];
+        at += 2;
+        if (count != 0) continue;
+        if (code == kEndOfLine) {
+            ++rows;
+        } else if (code == kDelta) {
+            if (at + 2 > size) return;
+            rows += bytes[at + 1];
+            at += 2;
+        } else if (code == kEndOfBitmap) {
+            if (at != size || height <= 0 || rows != height) return;
+            av_shrink_packet(&packet, packet.size - 2);
+            // The file's size is what the decoder holds its bytes against.
+            if (LittleAt(bytes + kFileSizeAt) == size) {
+                const std::uint32_t shrunk = std::uint32_t(size - 2);
+                for (int i = 0; i < 4; ++i) bytes[kFileSizeAt + i] = std::uint8_t(shrunk >> 8 * i);
+            }
+            return;
+        } else {
+            // An absolute run of `code` pixels, two to a byte, padded to a whole number of words.
+            at += ((std::size_t(code) + 1) / 2 + 1) & ~std::size_t(1);
+        }
+    }
+}
+
 MediaStatus DecodeFrame(StillCodec& codec) {
     const ffmpeg::ErrorsLogged errors;
     if (const MediaStatus sent = StatusOfError(avcodec_send_packet(codec.context.get(), codec.packet.get()));
@@ -238,6 +286,7 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
     if (const int opened = avcodec_open2(codec.context.get(), decoder, nullptr); opened < 0)
         return StatusOfError(opened);
     if (const MediaStatus read = ReadWhole(*input_, *codec.packet); read != MediaStatus::Ok) return read;
+    if (facts_.format == StillFormat::Bmp) DropEndOfBitmapAfterTheLastRow(*codec.packet);
     if (const MediaStatus decoded = DecodeFrame(codec); decoded != MediaStatus::Ok) return decoded;
 
     Picture picture;

@@ -205,6 +205,60 @@ TEST(StillPicture, DecodesThePsdMergedPicture) {
     EXPECT_TRUE(opened.picture->Facts().alpha);
 }
 
+// A 4-bit run-length bitmap of 6 x 3 pixels, bottom row first, each row ended by an end of line and the
+// bitmap by an end of bitmap, as its writers end them; `after_rows` goes between the last end of line and the
+// end of bitmap.
+test::Bytes RunLength4Bitmap(const test::Bytes& after_rows) {
+    const test::Bytes runs = {6, 0x12, 0, 0, 4, 0x33, 2, 0x44, 0, 0, 0, 6, 0x56, 0x78, 0x9A, 0, 0, 0};
+    test::Bytes data = runs;
+    data.insert(data.end(), after_rows.begin(), after_rows.end());
+    data.insert(data.end(), {0, 1});
+    constexpr std::uint32_t kPaletteBytes = 16 * 4, kDataAt = 14 + 40 + kPaletteBytes;
+    const auto le32 = [](test::Bytes& bytes, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(value >> 8 * i));
+    };
+    test::Bytes bmp = {'B', 'M'};
+    le32(bmp, kDataAt + std::uint32_t(data.size()));
+    le32(bmp, 0);
+    le32(bmp, kDataAt);
+    for (const std::uint32_t field : {40u, 6u, 3u}) le32(bmp, field);
+    bmp.insert(bmp.end(), {1, 0, 4, 0});
+    for (const std::uint32_t field : {2u, std::uint32_t(data.size()), 2835u, 2835u, 16u, 16u})
+        le32(bmp, field);
+    for (std::uint8_t index = 0; index < 16; ++index)
+        bmp.insert(bmp.end(), {index, std::uint8_t(index * 16), 7, 0});
+    bmp.insert(bmp.end(), data.begin(), data.end());
+    return bmp;
+}
+
+TEST(StillPicture, DecodesA4BitRunLengthBitmapWhoseRowsEachEndALine) {
+    const test::Bytes whole = RunLength4Bitmap({});
+    const auto input = MediaInputOverBytes(whole);
+    StillPicture::Opened opened = StillPicture::Open(*input, "runs.bmp");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    StillPixels pixels;
+    ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+    ASSERT_EQ(pixels.width, 6);
+    ASSERT_EQ(pixels.height, 3);
+    // Palette entry i is blue i, green 16 i, red 7; rows top first.
+    const std::uint8_t rows[3][6] = {{5, 6, 7, 8, 9, 10}, {3, 3, 3, 3, 4, 4}, {1, 2, 1, 2, 1, 2}};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const std::uint8_t* pixel = &pixels.bgra[std::size_t(y * 6 + x) * 4];
+            EXPECT_EQ(pixel[0], rows[y][x]) << x << "," << y;
+            EXPECT_EQ(pixel[1], rows[y][x] * 16) << x << "," << y;
+            EXPECT_EQ(pixel[2], 7) << x << "," << y;
+        }
+    }
+
+    // A run after the last row is damage, which the end of bitmap after it does not excuse.
+    const test::Bytes run_after = RunLength4Bitmap({2, 0x11});
+    const auto damaged = MediaInputOverBytes(run_after);
+    opened = StillPicture::Open(*damaged, "runs.bmp");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_EQ(opened.picture->Decode(pixels), MediaStatus::InvalidData);
+}
+
 TEST(StillPicture, AnswersDamageWithAStatus) {
     // Cut after a third: where the header is whole, the decoders of some formats give the part before the
     // cut; a TIFF's directory comes after its rows.
