@@ -36,6 +36,8 @@ std::vector<PlayKey> ParseKeys(const std::string& list) {
         const std::size_t comma = rest.find(',');
         const std::string name(rest.substr(0, comma));
         std::optional<PlayKey> key = authoring::PlayKeyNamed(name);
+        if (name.empty())
+            throw CLI::ValidationError("--keys", "A key is missing between two commas or at an end");
         if (!key) throw CLI::ValidationError("Unknown key: " + name);
         keys.push_back(std::move(*key));
         if (comma == std::string_view::npos) break;
