@@ -173,8 +173,7 @@ void ChooseDrive(Image::image& image, const Image::ImageScript& script, const st
     });
     if (found == targets.end()) {
         const auto node = platform::DescribeScsiNode(path);
-        throw Failure(named,
-                      node.error ? platform::SystemErrorText(node.error) : "Not a drive that can record");
+        throw Failure(named, node.error ? TextOfSystemError(node.error) : "Not a drive that can record");
     }
     const Image::ImageSink sink = script.GetImageSink();
     sink.SetDevice(*found);

@@ -208,6 +208,9 @@ std::optional<Failure> DamagedSession(const std::exception& error) {
 bool IsDamagedTree(const std::exception& error) { return DamageText(error).has_value(); }
 
 std::string TextOfSystemError(int error) {
+    // A file that is missing or may not be read is said in the words of every other refusal.
+    if (error == ENOENT || error == EACCES || error == EPERM)
+        return StorageStatusText(StatusOfSystemError(error));
     return VolumeText(StatusOfSystemError(error)).value_or(platform::SystemErrorText(error));
 }
 

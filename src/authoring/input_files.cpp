@@ -107,6 +107,10 @@ std::vector<FileSpec> FilesOf(const ZREditor& project) {
     };
     for (const SFEditor& entry : project.GetSFSet().Sessions()) {
         add(entry.GetSessionFile().FindSessionFileRef());
+        // A film or picture that was coded again as it was added is played from its copy, but it is the
+        // file that the user added, and the one that the project names.
+        const std::string source = entry.GetSessionFile().GetSourcePath();
+        if (!source.empty()) files.emplace_back(source);
         for (const StreamFileEditor& stream : entry.GetSessionFile().FindStreamFileArray()) {
             for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) add(part.GetFile());
         }

@@ -52,7 +52,9 @@ void WritePicture(const WinPIPixmap& picture, const FileSpec& output, const Proj
 
 PictureSize WriteMenuPicture(const Project& project, const std::string& menu, const MenuLayers& layers,
                              const FileSpec& output, bool replace) {
-    const PGCEditor menu_pgc = DidedCompositor::FindMenuPGC(project.Root(), menu);
+    // No part of a project has an empty name, and the tree refuses to look one up.
+    const PGCEditor menu_pgc =
+        menu.empty() ? PGCEditor() : DidedCompositor::FindMenuPGC(project.Root(), menu);
     if (!menu_pgc.IsValid()) throw Failure(project.File(), "It has no menu named \"" + menu + "\"");
     const std::unique_ptr<WinPIPixmap> picture = DrawPicture(project, menu_pgc, layers);
     WritePicture(*picture, output, project, replace);

@@ -50,6 +50,18 @@ void DeclareCommands(CLI::App& app, Console& console) {
     DeclarePlay(app, console);
 }
 
+/// Where the first word is no command, the words that say so, and which there are; else nothing.
+std::string UnknownCommandOf(CLI::App& app) {
+    if (!app.get_subcommands().empty()) return {};
+    const std::vector<std::string> rest = app.remaining();
+    if (rest.empty() || rest.front().starts_with('-')) return {};
+    const std::vector<CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i]->get_name();
+    return rest.front() + " is not a command; the commands are " + names;
+}
+
 int Run(int argc, char** argv) {
     Console console;
     CLI::App app("Authors DVD-Video discs from MPEG video and audio files.", "deduva");
@@ -57,6 +69,10 @@ int Run(int argc, char** argv) {
         DeclareCommands(app, console);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        if (const std::string unknown = UnknownCommandOf(app); !unknown.empty()) {
+            app.exit(CLI::ValidationError(unknown));
+            return kWrongUsage;
+        }
         return app.exit(error) == 0 ? kSuccess : kWrongUsage;
     } catch (const std::exception& error) {
         // A question that the console has declined cancels too, but that is a failure.

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,8 +24,8 @@ constexpr double kDefaultUntil = 10 * 60;
 struct PlayOptions {
     std::string project;
     std::string keys;
-    std::string until;
-    std::string png;
+    std::optional<std::string> until;
+    std::optional<std::string> png;
 };
 
 std::vector<PlayKey> ParseKeys(const std::string& list) {
@@ -37,6 +36,8 @@ std::vector<PlayKey> ParseKeys(const std::string& list) {
         const std::size_t comma = rest.find(',');
         const std::string name(rest.substr(0, comma));
         std::optional<PlayKey> key = authoring::PlayKeyNamed(name);
+        if (name.empty())
+            throw CLI::ValidationError("--keys", "A key is missing between two commas or at an end");
         if (!key) throw CLI::ValidationError("Unknown key: " + name);
         keys.push_back(std::move(*key));
         if (comma == std::string_view::npos) break;
@@ -48,10 +49,10 @@ std::vector<PlayKey> ParseKeys(const std::string& list) {
 /// The milliseconds of playing that `--until` allows.
 std::uint64_t UntilOf(const PlayOptions& options) {
     double until = kDefaultUntil;
-    if (!options.until.empty()) {
-        const std::optional<double> time = authoring::ParseTime(options.until);
+    if (options.until) {
+        const std::optional<double> time = authoring::ParseTime(*options.until);
         if (!time)
-            throw CLI::ValidationError("--until", "'" + options.until + "' is not seconds, M:SS or H:MM:SS");
+            throw CLI::ValidationError("--until", "'" + *options.until + "' is not seconds, M:SS or H:MM:SS");
         until = *time;
     }
     return static_cast<std::uint64_t>(until * 1000 + 0.5);
@@ -61,7 +62,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     // Wrong keys and times are found before anything plays.
     PlayRequest request{.keys = ParseKeys(options.keys), .until_ms = UntilOf(options), .pictures = {}};
     const FileSpec project = FileFromArgument(options.project);
-    if (!options.png.empty()) request.pictures = std::filesystem::absolute(options.png).string();
+    if (options.png) request.pictures = FileFromArgument(*options.png).FullPath();
     authoring::PlayProject(project, request, [](const std::string& line) { std::cout << line << '\n'; });
 }
 

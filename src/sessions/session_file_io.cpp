@@ -64,15 +64,8 @@ AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
         return ReadBinaryFile(file);
     } catch (const FileError&) {
         throw;
-    } catch (const QK_X& error) {
-        // The file system's own failures, such as a file that may not be read, are said as they are. A file
-        // that ends before its last record is damaged, whatever else its damage made of it.
-        const std::int32_t code = error.GetValue();
-        if (code != StorageErr::kEndOfData && code >= StorageErr::kNoDisk &&
-            code <= StorageErr::kAccessDenied)
-            FileError::ThrowFileError(code, file);
-        ThrowDamaged(file);
     } catch (const std::exception&) {
+        // A file that ends before its last record is damaged, whatever else its damage made of it.
         ThrowDamaged(file);
     }
 }

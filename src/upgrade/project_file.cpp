@@ -12,6 +12,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/project_file_messages.h"
+#include "core/errors/storage_status.h"
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
@@ -79,6 +80,9 @@ bool LooksLikeText(const FileSpec& file) {
 AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     try {
         if (AVTreeBasePtr root = ReadBinaryFile(file)) return root;
+    } catch (const FileError& error) {
+        // The file system's own words, such as where another process holds the file: it is not damaged.
+        QK_X::Throw(msg::kInvalidProjectFile, StorageStatusText(error.GetValue()));
     } catch (const QK_X& error) {
         // What keeps the binary form from being read, in words where the reader has them.
         if (error.HasMessage()) QK_X::Throw(msg::kInvalidProjectFile, error.what());

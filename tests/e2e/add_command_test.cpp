@@ -1235,6 +1235,8 @@ TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
         EXPECT_EQ(RunDeduva(folder_, arguments).status, status) << arguments;
 
     EXPECT_THAT(Succeed("--help"), HasSubstr("deduva add film.zr"));
+    EXPECT_EQ(RunDeduva(folder_, "burn film.zr").err,
+              "deduva: burn is not a command; the commands are add, menu, build, dump, render and play\n");
     EXPECT_THAT(RunDeduva(folder_, "dump notes.txt --verbose").err, HasSubstr("EXCEPTION"));
 }
 

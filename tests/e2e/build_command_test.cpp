@@ -236,10 +236,16 @@ TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {
     Succeed("add again.zr old/VIDEO_TS/VTS_01_1.VOB");
     Shell("cp film.zr project.iso && mkdir folder.iso && ln -s nowhere dangling.iso");
     Shell("ln -s a.mpg media.iso && ln -s a.mpg_ses/a.mpg.ses session.iso");
+    // A picture is coded again as it is added: the project plays the coded copy and names the picture.
+    CopyOfMedia(folder_, "still.png", "-f lavfi -i color=s=64x48 -frames:v 1");
+    Succeed("add still.zr still.png");
+    Shell("ln -s still.png added.iso");
 
     ExpectFailure("build again.zr --force -o old", "The project is made from this");
     for (const std::string output : {"project.iso", "media.iso", "session.iso"})
         ExpectFailure("build project.iso --force -o " + output, "The project is made from this");
+    ExpectFailure("build still.zr --force -o added.iso",
+                  folder_ / "added.iso: The project is made from this, so the disc cannot replace it");
     ExpectFailure("build film.zr -o dangling.iso", "--force");
     ExpectFailure("build film.zr --force -o a.mpg", "a.mpg: Not a folder");
     ExpectFailure("build film.zr --force -o folder.iso", "folder.iso: ");

@@ -1,5 +1,7 @@
 // What the command leaves when the disk fills up, the process is killed, or its files change under it.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -262,6 +264,26 @@ TEST_F(FaultsTest, AFolderForTemporaryFilesThatCannotBeMadeIsSaidSoWhere) {
     for (const Row& row : rows)
         ExpectFailure(row.arguments, row.error, "TMPDIR=" + Quoted(folder_ / row.temporary));
     Shell("chmod -R u+w .");
+}
+
+TEST_F(FaultsTest, AProjectThatAnotherProcessHoldsIsSaidSoAndNotDamaged) {
+    Succeed("add film.zr a.mpg");
+    Succeed("menu film.zr");
+    const int held = open((folder_ / "film.zr").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const std::string locked = folder_ / "film.zr: ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"add film.zr b.mpg", locked + "Invalid project file: File locked\n"},
+        {"menu film.zr", locked + "Invalid project file: File locked\n"},
+        {"build film.zr -o film.iso", locked + "Invalid project file: File locked\n"},
+        {"play film.zr --until 1", locked + "Invalid project file: File locked\n"},
+        {"render film.zr Cpgc -o m.bmp", locked + "Invalid project file: File locked\n"},
+        // It prints any file of the tree's forms, a session's too.
+        {"dump film.zr", locked + "File locked\n"},
+    };
+    for (const auto& [command, refusal] : cases) ExpectFailure(command, refusal);
+    close(held);
 }
 
 TEST_F(FaultsTest, OddNamesAndNamesakesInReadOnlyFoldersStayApart) {

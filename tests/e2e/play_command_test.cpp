@@ -38,7 +38,10 @@ TEST_F(PlayCommandTest, AWrongKeyOrTimeIsWrongUsageBeforeAnythingPlays) {
          {Case{"--keys next,fly", "deduva: Unknown key: fly\n"},
           Case{"--keys button=x", "deduva: Unknown key: button=x\n"},
           Case{"--keys audio=8", "deduva: Unknown key: audio=8\n"},
-          Case{"--until 1:7x", "deduva: --until: '1:7x' is not seconds, M:SS or H:MM:SS\n"}}) {
+          Case{"--keys play,,stop", "deduva: --keys: A key is missing between two commas or at an end\n"},
+          Case{"--until 1:7x", "deduva: --until: '1:7x' is not seconds, M:SS or H:MM:SS\n"},
+          Case{"--until ''", "deduva: --until: '' is not seconds, M:SS or H:MM:SS\n"},
+          Case{"--png ''", "deduva: A file name is empty\n"}}) {
         SCOPED_TRACE(c.arguments);
         const std::string before = Snapshot();
         const ShellResult result = RunDeduva(folder_, std::string("play film.zr ") + c.arguments);

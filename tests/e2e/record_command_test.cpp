@@ -395,6 +395,7 @@ TEST_F(RecordCommandTest, AnEnduranceTestReloadsTheTrayAndRecordsEveryCopy) {
 
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
     ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
+    ExpectFailure("build film.iso --device gone", folder_ / "gone: File not found\n");
     for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",
                                   "build film.cue --device drive.socket"}) {
         SCOPED_TRACE(arguments);

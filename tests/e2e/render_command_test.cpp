@@ -130,6 +130,7 @@ TEST_F(RenderCommandTest, LayersChooseWhatIsDrawn) {
 TEST_F(RenderCommandTest, RefusesAnUnknownMenuAndReplacesAPictureOnlyWhenForced) {
     MakeProject();
     ExpectFailure("render film.zr \"Menu 9\" -o menu.bmp", "Menu 9");
+    ExpectFailure("render film.zr '' -o menu.bmp", folder_ / "film.zr: It has no menu named \"\"\n");
     Succeed("render film.zr \"Menu 1\" -o menu.bmp --layers video");
     ExpectFailure("render film.zr \"Menu 1\" -o menu.bmp", "--force");
     ExpectFailure("render film.zr \"Menu 1\" -o film.zr --force", "project");

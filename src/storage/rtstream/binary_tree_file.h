@@ -6,7 +6,8 @@
 
 class FileSpec;
 
-/// Null for a file that is not in the binary form, or is cut short.
+/// Null for a file that is not in the binary form, or is cut short. A `FileError`, of a status of the storage
+/// layer, where the file system fails the reading, such as where another process holds the file.
 AVTreeBasePtr ReadBinaryFile(const FileSpec& file);
 
 /// Writes into a file that is empty, such as the draft of a `FileReplacement`. Answers the number of bytes.
