@@ -1439,6 +1439,33 @@ TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) 
     }
 }
 
+// A damaged time stamp can put a film's sound days past its pictures: what lies between is silence up to
+// the title's end, which is all the disc plays, never a buffer of the whole gap.
+TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays) {
+    Bytes flv = ReadFile(CachedMedia("sound.flv",
+                                     "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i "
+                                     "sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
+    // Each tag: its type, 3 bytes of size, 3 of time stamp and 1 that extends it, 3 of stream id, then its
+    // data and the 4-byte size of the tag before the next.
+    for (std::size_t tag = 13; tag + 11 <= flv.size();) {
+        const std::size_t size =
+            std::size_t(flv[tag + 1]) << 16 | std::size_t(flv[tag + 2]) << 8 | flv[tag + 3];
+        if ((flv[tag] & 0x1F) == 8) {
+            std::fill_n(flv.begin() + tag + 4, 3, 0xFF);
+            flv[tag + 7] = 0x7F;
+        }
+        tag += 11 + size + 4;
+    }
+    WriteFile(folder_ / "late.flv", flv);
+    EXPECT_THAT(Succeed("add p.zr late.flv"),
+                HasSubstr("late.flv: audio, AC-3 48000 Hz 2 channels, 0:00:04"));
+    Succeed("build p.zr -o disc");
+    const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
+    const Bytes sound = FfmpegOutput(vob, "-map 0:a:0 -ac 1 -ar 48000 -f s16le");
+    EXPECT_NEAR(double(sound.size()) / (2 * 48000), 4.0, 0.15);
+    EXPECT_TRUE(std::ranges::all_of(sound, [](std::uint8_t b) { return b == 0; }));
+}
+
 // The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.
 TEST_F(AddCommandTest, SaysWhichSoundOfAProgramStreamItCannotRead) {
     struct Case {

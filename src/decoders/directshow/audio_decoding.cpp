@@ -218,7 +218,7 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     SetPlayRange(graph, play_from, kNoStopTime);
     adapter.SetStreamTime(play_from);
     const bool to_the_sounds_end = ending == SoundEnd::OwnCount;
-    adapter.SetRange(start, to_the_sounds_end ? kNoRangeEnd : end);
+    adapter.SetRange(start, to_the_sounds_end ? kNoRangeEnd : end, end);
     control.Pause();
     control.Run();
 

@@ -17,6 +17,8 @@ constexpr Guid kDidedWaveFilterClass = Guid::Parse("{36A5F770-FE4C-11CE-A8ED-00A
 constexpr std::int64_t kOutputFrameBytes = 4;
 /// A hole of this many output bytes or fewer is taken for jitter and not filled.
 constexpr std::int64_t kLargestIgnoredGapBytes = 400;
+/// Frames of silence delivered at a time, so that a long silence is never held whole.
+constexpr std::int64_t kSilenceBlockFrames = 48000;
 
 /// An unsigned 8-bit sample as a signed 16-bit one.
 std::int16_t Widen(std::uint8_t sample) { return static_cast<std::int16_t>(sample * 257 - 32768); }
@@ -58,10 +60,11 @@ void DidedWaveFilter::SetStreamTime(double seconds) {
     failed_ = false;
 }
 
-void DidedWaveFilter::SetRange(double start, double end) {
+void DidedWaveFilter::SetRange(double start, double end, double span_end) {
     std::lock_guard lock(receive_mutex_);
     start_ = start;
     end_ = end;
+    span_end_ = span_end;
 }
 
 void DidedWaveFilter::RethrowFailure() const {
@@ -152,7 +155,11 @@ void DidedWaveFilter::Take(const MediaSample& sample) {
         // The stream begins where the graph was set to play: sound that starts later is preceded by
         // silence, and what lies before that point is cut below like anything before the range.
         first_sample_ = false;
-        const std::int64_t lead = FrameAt(t - origin_, rate);
+        std::int64_t lead = FrameAt(t - origin_, rate);
+        // A time stamp far past the span, as a damaged one, is silence up to the span's end at most: what
+        // follows it lies past the span and is cut like anything else there.
+        if (span_end_ > 0.0)
+            lead = std::min(lead, std::max<std::int64_t>(FrameAt(span_end_ - origin_, rate), 0));
         if (lead > 0) {
             gap_frames = lead;
             silent_gap = true;
@@ -186,8 +193,14 @@ void DidedWaveFilter::Take(const MediaSample& sample) {
         if (gap_frames > 0) {
             const auto gap_bytes = static_cast<std::size_t>(gap_frames * kOutputFrameBytes);
             if (silent_gap) {
-                const std::vector<std::uint8_t> silence(gap_bytes, 0);
-                Deliver(silence, gap_start);
+                const std::vector<std::uint8_t> silence(
+                    static_cast<std::size_t>(std::min(gap_frames, kSilenceBlockFrames) * kOutputFrameBytes),
+                    0);
+                for (std::int64_t done = 0; done < gap_frames && !failed_; done += kSilenceBlockFrames) {
+                    const auto block =
+                        static_cast<std::size_t>(std::min(gap_frames - done, kSilenceBlockFrames));
+                    Deliver(std::span(silence).first(block * kOutputFrameBytes), gap_start + done);
+                }
             } else {
                 // The filler is the start of the sample that follows the hole.
                 Deliver(std::span(stereo).first(gap_bytes), gap_start);

@@ -35,8 +35,9 @@ public:
     void SetStreamTime(double seconds);
     /// The end, in seconds from the container's start, of what has been taken so far.
     double GetStreamTime() const { return stream_time_.load(); }
-    /// The range to deliver, in seconds; an end of 0.0 means no end.
-    void SetRange(double start, double end);
+    /// The range to deliver, in seconds; an end of 0.0 means no end. `span_end` is where the title's span
+    /// ends (0.0 when unknown): the silence before the first sample is filled no further.
+    void SetRange(double start, double end, double span_end);
 
     /// Whether the writer threw; its exception is kept, and nothing more is delivered.
     bool HasFailed() const { return failed_.load(); }
@@ -66,6 +67,7 @@ private:
     WaveWriter writer_;
     double start_ = 0.0;
     double end_ = 0.0;
+    double span_end_ = 0.0;
 
     // The continuous stream: its origin, and the frames taken since, gaps included.
     bool origin_known_ = false;
@@ -93,7 +95,7 @@ public:
     void SetSampleCallback(WaveWriter writer) { filter_->SetSampleCallback(std::move(writer)); }
     void GetStreamTime(double& seconds) const { seconds = filter_->GetStreamTime(); }
     void SetStreamTime(double seconds) { filter_->SetStreamTime(seconds); }
-    void SetRange(double start, double end) { filter_->SetRange(start, end); }
+    void SetRange(double start, double end, double span_end) { filter_->SetRange(start, end, span_end); }
 
 private:
     std::shared_ptr<DidedWaveFilter> filter_;

@@ -1,5 +1,6 @@
 #include "decoders/sound/wave_sink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -139,7 +140,7 @@ TEST(WaveSink, KeepsTheStreamContinuous) {
 // The range is cut at its sample frames, in whichever samples they fall.
 TEST(WaveSink, CutsTheRangeAtSampleFrames) {
     Bench bench(Required(2, 1'000, 16), MakePCMAudioType(2, 1'000, 16));
-    bench.sink->SetRange(0.0105, 0.0355);  // frames 11 (rounded) to 36
+    bench.sink->SetRange(0.0105, 0.0355, 0.0355);  // frames 11 (rounded) to 36
     for (int i = 0; i < 5; ++i) bench.Feed(i * 0.010, Ramp(40));
     ASSERT_EQ(bench.out.size(), std::size_t(36 - 11) * 4);
     EXPECT_TRUE(std::equal(bench.out.begin(), bench.out.begin() + 36, Ramp(40).begin() + 4));
@@ -152,6 +153,28 @@ TEST(WaveSink, StartsTheStreamWhereThePlayStarted) {
     ASSERT_EQ(bench.out.size(), 1'344u * 4 + 400);
     EXPECT_TRUE(std::all_of(bench.out.begin(), bench.out.begin() + 1'344 * 4, [](auto b) { return b == 0; }));
     EXPECT_NEAR(bench.sink->GetStreamTime(), 1.028 + 100.0 / 48'000, 1e-9);
+}
+
+// A first sample stamped far past the span, as by a damaged time stamp, is preceded by silence up to the
+// span's end at most, handed on in pieces rather than held whole.
+TEST(WaveSink, FillsSilenceNoFurtherThanTheSpan) {
+    for (const double end : {0.0, 4.0}) {
+        SCOPED_TRACE(end);
+        Bench bench(Required(2, 48'000, 16), MakePCMAudioType(2, 48'000, 16));
+        std::size_t largest = 0;
+        bench.sink->SetSampleCallback([&](std::span<const std::uint8_t> pcm) {
+            largest = std::max(largest, pcm.size());
+            bench.out.insert(bench.out.end(), pcm.begin(), pcm.end());
+        });
+        bench.sink->SetRange(0.0, end, 4.0);
+        bench.Feed(2'147'483.647, Ramp(400));
+        const std::size_t silence = 4 * 48'000 * 4;
+        ASSERT_EQ(bench.out.size(), end == 0.0 ? silence + 400 : silence);
+        EXPECT_TRUE(
+            std::all_of(bench.out.begin(), bench.out.begin() + silence, [](auto b) { return b == 0; }));
+        EXPECT_LE(largest, 48'000u * 4);
+        EXPECT_NEAR(bench.sink->GetStreamTime(), 4.0 + 100.0 / 48'000, 1e-9);
+    }
 }
 
 TEST(WaveSink, KeepsTheWritersFailureAndDeliversNothingMore) {
