@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/errors/media_format_messages.h"
-#include "core/media/audio_formats.h"
 #include "core/media/frame_sizes.h"
 #include "core/util/timecode/timecode_mode.h"
+#include "platform/media/audio_formats.h"
 
 namespace SourceMedia {
 namespace {

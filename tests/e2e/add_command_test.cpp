@@ -774,6 +774,39 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         folder_, "long_last.m2v",
         "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -t 2.1 -target ntsc-dvd -aspect 4:3 -an -g 100 "
         "-sc_threshold 1000000000 -force_key_frames 0,0.9 -f mpeg2video");
+    // An AVI film damaged in its chunks: its header list's ID, cut within its sound's format, 65535 and no
+    // channels of its PCM, cut within its index or with an index entry past its movie data, and a rate of
+    // its pictures too high or too low for a disc.
+    const Bytes avi =
+        ReadFile(CachedMedia("chunks_film.avi",
+                             "-f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=r=48000:d=2 "
+                             "-c:v mpeg4 -c:a pcm_s16le"));
+    const auto avi_at = [&](std::string_view id, int nth) {
+        auto at = avi.begin();
+        for (int i = 0; i <= nth; ++i)
+            at = std::ranges::search(at + (i > 0), avi.end(), id.begin(), id.end()).begin();
+        return static_cast<std::size_t>(at - avi.begin());
+    };
+    const auto avi_word = [&](std::size_t at) {
+        return std::uint32_t{avi.at(at)} | std::uint32_t{avi.at(at + 1)} << 8 |
+               std::uint32_t{avi.at(at + 2)} << 16 | std::uint32_t{avi.at(at + 3)} << 24;
+    };
+    const auto with_word = [](Bytes file, std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file.at(at + i) = static_cast<std::uint8_t>(value >> 8 * i);
+        return file;
+    };
+    const std::size_t avi_sound = avi_at("strf", 1);
+    const std::size_t avi_movie = avi_at("movi", 0) - 8;
+    const std::size_t avi_index =
+        static_cast<std::size_t>(std::ranges::find_end(avi, std::string_view("idx1")).begin() - avi.begin());
+    WriteFile(folder_ / "avi_hdrl.avi", with_word(avi, 12, 0x5853494C, 4));
+    WriteFile(folder_ / "avi_cut_strf.avi", Slice(avi, 0, avi_sound + 18));
+    WriteFile(folder_ / "avi_channels.avi", with_word(avi, avi_sound + 10, 0xFFFF, 2));
+    WriteFile(folder_ / "avi_mute.avi", with_word(avi, avi_sound + 10, 0, 2));
+    WriteFile(folder_ / "avi_cut_index.avi", Slice(avi, 0, avi_index + 48));
+    WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
+    WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
+    WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
     Succeed("add film.zr ntsc.mpg");
 
     const std::string kStillLimit =
@@ -1161,6 +1194,43 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
              "9 channels (field audio_channels), where sound that is mixed down may have 1 to "
              "8\n"},
         {"huge_frame.webm", "/huge_frame.webm: No picture of the video could be decoded\n"},
+        {"avi_hdrl.avi",
+         "/avi_hdrl.avi: " + kDamagedMedia +
+             "its \"LISX\" chunk at byte 12 opens the file's form (field ckID), where an AVI file "
+             "opens with the \"LIST\" of its headers, \"hdrl\"\n"},
+        {"avi_cut_strf.avi",
+         "/avi_cut_strf.avi: " + kDamagedMedia + "the file ends after " + std::to_string(avi_sound + 18) +
+             " bytes: its \"strf\" chunk at byte " + std::to_string(avi_sound) +
+             " gives a size of 16 bytes (field ckSize), where the file holds 10 of them\n"},
+        {"avi_channels.avi",
+         "/avi_channels.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
+             " gives 65535 channels (field nChannels), where sound that is mixed down may "
+             "have 1 to 8\n"},
+        {"avi_mute.avi",
+         "/avi_mute.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
+             " gives 0 channels (field nChannels), where sound that is mixed down may have 1 to "
+             "8\n"},
+        {"avi_cut_index.avi", "/avi_cut_index.avi: " + kDamagedMedia + "the file ends after " +
+                                  std::to_string(avi_index + 48) + " bytes: its \"idx1\" chunk at byte " +
+                                  std::to_string(avi_index) + " gives a size of " +
+                                  std::to_string(avi_word(avi_index + 4)) +
+                                  " bytes (field ckSize), where the file holds 40 of them\n"},
+        {"avi_index_offset.avi",
+         "/avi_index_offset.avi: " + kDamagedMedia + "its \"idx1\" chunk at byte " +
+             std::to_string(avi_index) + " gives chunk 1 (\"00dc\") at byte " +
+             std::to_string(avi_movie + 8 + 0xFFFFFF00) + ", of " + std::to_string(avi_word(avi_index + 20)) +
+             " bytes (field dwChunkOffset), where its \"movi\" list holds chunks from byte " +
+             std::to_string(avi_movie + 12) + " to byte " +
+             std::to_string(avi_movie + 8 + avi_word(avi_movie + 4)) + "\n"},
+        {"avi_rate.avi",
+         "/avi_rate.avi: " + kDamagedMedia +
+             "its \"strh\" chunk at byte 100 gives a rate of 2147483647/1 pictures a second "
+             "(field dwRate), where a picture lasts one tick of a disc's 90 kHz clock at least\n"},
+        {"avi_scale.avi",
+         "/avi_scale.avi: " + kDamagedMedia +
+             "its \"strh\" chunk at byte 100 gives a rate of 25/2147483647 pictures a second "
+             "(field dwScale), where its 50 pictures would last 4294967294 s, and a disc's "
+             "clock counts 95443 s at most\n"},
         {"no_width.m2v tone.ac3",
          "/no_width.m2v: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/media/audio_clock.h"
-#include "core/media/audio_formats.h"
+#include "platform/media/audio_formats.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "core/media/audio_formats.h"
 #include "decoders/filters/packet_source.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/guids.h"
 #include "platform/media/audio_converter.h"
 #include "platform/media/audio_decoder.h"
+#include "platform/media/audio_formats.h"
 #include "platform/media/stream_facts.h"
 
 namespace DirectShow {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/media/audio_formats.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/timeline/timeline.h"
 #include "decoders/timeline/xml_document.h"
 #include "platform/file.h"
+#include "platform/media/audio_formats.h"
 
 namespace DirectShow {
 namespace {

@@ -1,10 +1,10 @@
 #include "macros/transcoding/default_transcode_params.h"
 
-#include "core/media/audio_formats.h"
 #include "core/media/frame_sizes.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "platform/media/audio_formats.h"
 
 namespace ZevavZR {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/errors/storage_status.h"
 #include "core/errors/trace.h"
-#include "core/media/audio_formats.h"
 #include "core/util/byte_order.h"
 #include "core/util/crc16.h"
+#include "platform/media/audio_formats.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace {

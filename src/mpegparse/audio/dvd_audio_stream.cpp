@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/media/audio_formats.h"
+#include "platform/media/audio_formats.h"
 
 namespace {
 

@@ -10,12 +10,17 @@ namespace platform::media {
 class MediaInput;
 
 /// The first damage that a walk of a container's own structure finds: the elements of a Matroska or WebM
-/// file, the boxes of an MP4, QuickTime or 3GP file, the tags of an FLV file, or the first PES header of
-/// each stream that a transport stream's tables declare. Nothing for a file of another kind, or one whose
-/// walk finds no damage. It is asked once a file has been refused, to say where the damage lies.
+/// file, the chunks of an AVI file, the boxes of an MP4, QuickTime or 3GP file, the tags of an FLV file, or
+/// the first PES header of each stream that a transport stream's tables declare. Nothing for a file of
+/// another kind, or one whose walk finds no damage. It is asked once a file has been refused, to say where
+/// the damage lies.
 std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input);
 
 /// The same of the file at `path`; nothing where it does not open.
 std::optional<HeaderFieldFault> FindContainerDamage(const std::string& path);
+
+/// The first damage to the chunks of the AVI file at `path` (see `FindAviDamage` of a medium); nothing where
+/// it does not open or is not an AVI file.
+std::optional<HeaderFieldFault> FindAviDamage(const std::string& path);
 
 }  // namespace platform::media

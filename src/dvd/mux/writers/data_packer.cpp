@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "core/errors/mux_messages.h"
-#include "core/media/audio_formats.h"
 #include "core/media/pes_header.h"
 #include "core/media/start_code.h"
 #include "core/media/stream_id.h"
 #include "dvd/mux/packs/pack_list_iterator.h"
 #include "dvd/mux/tracks/track_es_accessor.h"
 #include "dvd/plan/pgc_time.h"
+#include "platform/media/audio_formats.h"
 #include "sessions/stream_params.h"
 
 namespace {

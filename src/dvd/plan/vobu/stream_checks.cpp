@@ -4,12 +4,12 @@
 
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/plan_messages.h"
-#include "core/media/audio_formats.h"
 #include "core/media/stream_kinds.h"
 #include "core/util/truncate.h"
 #include "dvd/mux/tracks/track_es_accessor.h"
 #include "dvd/plan/pgc_time.h"
 #include "dvd/plan/video_node.h"
+#include "platform/media/audio_formats.h"
 #include "sessions/stream_params.h"
 
 namespace {

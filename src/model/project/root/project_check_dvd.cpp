@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "core/media/audio_formats.h"
 #include "core/media/stream_class.h"
 #include "core/media/stream_kinds.h"
 #include "core/media/track_type.h"
 #include "core/tree/av_tree.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
+#include "platform/media/audio_formats.h"
 
 namespace project_check {
 namespace {
