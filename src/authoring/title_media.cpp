@@ -233,13 +233,20 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
                                             " of its " + (video ? "video" : "audio") + " could be decoded"));
 }
 
+/// Which tracks of a file a title takes its samples from.
+enum class Taken { Sound, PicturesAndSound };
+
 /// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
-/// would take with what the damage points them at, or without what follows it in its cluster.
-void RequireWholeSamples(const FileSpec& file) {
+/// would take with what the damage points them at, or without what follows it in its cluster; and a film
+/// whose video track's tables put its pictures where its data is not, which the readers take only as far
+/// as the damage while its sound plays on. A damaged sound track of a whole movie is left out, with a note.
+void RequireWholeSamples(const FileSpec& file, Taken taken) {
     auto opened = platform::media::OpenMediaFile(file.FullPath());
     if (opened.error != 0 || !opened.value) return;
     std::optional<platform::media::HeaderFieldFault> fault =
         platform::media::FirstDamagedFragment(*opened.value);
+    if (!fault && taken == Taken::PicturesAndSound)
+        fault = platform::media::FirstDamagedVideoSample(*opened.value);
     if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
     if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
 }
@@ -301,7 +308,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
-    RequireWholeSamples(file);
+    RequireWholeSamples(file, Taken::PicturesAndSound);
     TakeAudio(project, file, streams, contents, media);
     NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);
@@ -315,7 +322,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
-    RequireWholeSamples(file);
+    RequireWholeSamples(file, Taken::Sound);
     TakeAudio(project, file, streams, contents, media);
 }
 

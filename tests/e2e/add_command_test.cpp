@@ -717,6 +717,28 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     // one whose first run, of its pictures, puts its data past the end of the file, from its fragment's
     // first byte.
     WriteFile(folder_ / "sample_far.mp4", written(mp4, sizes + 20, 0x00F00000));
+    // A film of 6 s whose table of chunks gives its video's second run of chunks four times its samples:
+    // the readers take its pictures as far as the damage, and its sound plays on to the end.
+    const Bytes film = ReadFile(
+        CachedMedia("runs_whole.mp4",
+                    "-f lavfi -i testsrc=s=640x480:r=25:d=6 -f lavfi -i sine=r=48000:d=6 -c:v libx264 "
+                    "-preset veryfast -pix_fmt yuv420p -c:a aac"));
+    std::vector<std::string_view> runs_path = table, film_sizes_path = table;
+    runs_path.push_back("stsc");
+    film_sizes_path.push_back("stsz");
+    const std::size_t runs = box_at(film, runs_path), film_sizes = box_at(film, film_sizes_path);
+    ASSERT_GE(BigEndian32(film, runs + 12), 2u);
+    const std::uint32_t run_samples = BigEndian32(film, runs + 32);
+    WriteFile(folder_ / "runs.mp4", written(film, runs + 32, run_samples * 4));
+    // Each run of the table, of 12 bytes, gives its first chunk and its samples in each chunk.
+    const std::uint32_t film_chunks = BigEndian32(film, box_at(film, chunks_path) + 12);
+    std::uint64_t run_total = 0;
+    for (std::uint32_t run = 0, count = BigEndian32(film, runs + 12); run < count; ++run) {
+        const std::uint32_t next =
+            run + 1 < count ? BigEndian32(film, runs + 16 + 12 * (run + 1)) : film_chunks + 1;
+        const std::uint32_t each = run == 1 ? run_samples * 4 : BigEndian32(film, runs + 20 + 12 * run);
+        run_total += std::uint64_t(next - BigEndian32(film, runs + 16 + 12 * run)) * each;
+    }
     const auto first_at = [&](std::string_view type) {
         return static_cast<std::size_t>(std::ranges::search(fragmented, type).begin() - fragmented.begin()) -
                4;
@@ -1115,6 +1137,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
              "at byte " +
              std::to_string(BigEndian32(mp4, mp4_chunks + 16)) + " and its \"mdat\" box at byte " +
              std::to_string(data) + " ends at byte " + std::to_string(data + BigEndian32(mp4, data)) + "\n"},
+        {"runs.mp4", "/runs.mp4: " + kDamagedMedia + "its \"stsc\" box at byte " + std::to_string(runs) +
+                         " puts " + std::to_string(run_total) + " samples in the track's " +
+                         std::to_string(film_chunks) +
+                         " chunks (field samples_per_chunk), where its \"stsz\" box "
+                         "at byte " +
+                         std::to_string(film_sizes) + " gives " +
+                         std::to_string(BigEndian32(film, film_sizes + 16)) + "\n"},
         {"run_far.mp4",
          "/run_far.mp4: " + kDamagedMedia + "its \"trun\" box at byte " + std::to_string(first_run) +
              " gives its first sample at byte " +

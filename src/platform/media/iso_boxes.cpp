@@ -101,21 +101,33 @@ public:
     explicit BoxWalk(MediaInput& input) : input_(input), size_(input.Size()) {}
 
     std::optional<HeaderFieldFault> Walk() {
-        if (size_ < 0) return std::nullopt;
-        std::array<std::uint8_t, kHeader> head{};
-        if (Read(0, head) < kHeader ||
-            std::string_view(reinterpret_cast<const char*>(&head[kTypeAt]), 4) != "ftyp")
-            return std::nullopt;
-        const auto file_size = static_cast<std::uint64_t>(size_);
-        if (auto fault = Within(0, file_size, "the file", 0)) return fault;
-        // Where the samples lie is asked of a file whose boxes were all walked.
-        if (stopped_) return std::nullopt;
-        return FirstMisplacedSample(input_, file_size, samples_);
+        if (!WalkBoxes()) return std::nullopt;
+        if (fault_) return fault_;
+        return FirstMisplacedSample(input_, static_cast<std::uint64_t>(size_), samples_);
+    }
+
+    /// The first sample that a video track's tables put where its data is not, in a file whose boxes are
+    /// whole; nothing where a box is damaged, which `Walk` tells.
+    std::optional<HeaderFieldFault> VideoSamples() {
+        if (!WalkBoxes() || fault_) return std::nullopt;
+        return FirstMisplacedVideoSample(input_, static_cast<std::uint64_t>(size_), samples_);
     }
 
     bool Fragmented() const { return !samples_.fragments.empty(); }
 
 private:
+    /// Walks every box of a file of ISO boxes, keeping the first damage in `fault_`: false where the file
+    /// is not one, or could not be read to its end, so that where its samples lie is not asked.
+    bool WalkBoxes() {
+        if (size_ < 0) return false;
+        std::array<std::uint8_t, kHeader> head{};
+        if (Read(0, head) < kHeader ||
+            std::string_view(reinterpret_cast<const char*>(&head[kTypeAt]), 4) != "ftyp")
+            return false;
+        fault_ = Within(0, static_cast<std::uint64_t>(size_), "the file", {}, 0);
+        return fault_ || !stopped_;
+    }
+
     /// Fills `out` from `at`, within the file, through a window of the file's bytes; the count is short only
     /// at the end of the file, or where the file cannot be read, which ends the walk.
     std::size_t Read(std::uint64_t at, std::span<std::uint8_t> out) {
@@ -133,7 +145,7 @@ private:
 
     /// The first damage to the boxes from `from` to `end`, which `holder` holds, `depth` boxes deep.
     std::optional<HeaderFieldFault> Within(std::uint64_t from, std::uint64_t end, const std::string& holder,
-                                           int depth) {
+                                           std::string_view parent, int depth) {
         for (std::uint64_t at = from; at < end;) {
             if (++boxes_ > kMostBoxes) stopped_ = true;
             if (stopped_) break;
@@ -173,10 +185,10 @@ private:
                 return GivenSize(named(), size, field,
                                  ", where " + holder + " holds " + std::to_string(left) + " more");
             if (auto fault = OfTable(type, at, header, size)) return fault;
-            Note(type, SampleBoxes::Extent{at, at + header, at + size}, depth);
+            Note(type, SampleBoxes::Extent{at, at + header, at + size}, parent, depth);
             if (depth < kDeepest && std::ranges::find(kContainers, type) != std::end(kContainers)) {
-                if (auto fault =
-                        Within(at + header, at + size, "its \"" + std::string(type) + "\" box", depth + 1))
+                if (auto fault = Within(at + header, at + size, "its \"" + std::string(type) + "\" box", type,
+                                        depth + 1))
                     return fault;
             }
             at += size;
@@ -185,8 +197,20 @@ private:
     }
 
     /// Keeps where the boxes lie that say where the samples are.
-    void Note(std::string_view type, const SampleBoxes::Extent& box, int depth) {
-        if (type == "stbl") samples_.tables.push_back(box);
+    void Note(std::string_view type, const SampleBoxes::Extent& box, std::string_view parent, int depth) {
+        // A track's media handler names its kind; the one of its media information names where its data
+        // is kept, and is not asked.
+        if (type == "trak") handler_.clear();
+        if (type == "hdlr" && parent == "mdia") {
+            std::array<std::uint8_t, 4> handler{};
+            constexpr std::uint64_t kHandlerTypeAt = 8;
+            if (Read(box.body + kHandlerTypeAt, handler) == handler.size())
+                handler_.assign(reinterpret_cast<const char*>(handler.data()), handler.size());
+        }
+        if (type == "stbl") {
+            samples_.tables.push_back(box);
+            samples_.video.push_back(handler_ == "vide");
+        }
         if (type == "trex") samples_.defaults.push_back(box);
         if (depth > 0) return;
         if (type == "moof") samples_.fragments.push_back(box);
@@ -251,12 +275,18 @@ private:
     std::uint64_t window_at_ = 0;
     std::size_t boxes_ = 0;
     bool stopped_ = false;
+    std::optional<HeaderFieldFault> fault_;
+    std::string handler_;
     SampleBoxes samples_;
 };
 
 }  // namespace
 
 std::optional<HeaderFieldFault> FirstDamagedBox(MediaInput& input) { return BoxWalk(input).Walk(); }
+
+std::optional<HeaderFieldFault> FirstDamagedVideoSample(MediaInput& input) {
+    return BoxWalk(input).VideoSamples();
+}
 
 std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input) {
     BoxWalk walk(input);

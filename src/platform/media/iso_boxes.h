@@ -19,9 +19,16 @@ class MediaInput;
 /// read: a box's size is never taken for an amount to read or to keep.
 std::optional<HeaderFieldFault> FirstDamagedBox(MediaInput& input);
 
-/// The same, of a file of fragments: nothing where no "moof" box comes before the damage. The readers take
-/// a fragment's samples from wherever its runs' counts, sizes and offsets put them, where a damaged table of
-/// a whole movie has them leave its track out, so a damaged file of fragments is taken wrong.
+/// The first sample that a video track's tables put where its data is not, as `FirstMisplacedVideoSample`
+/// finds it, in a file whose boxes are whole: nothing where a box is damaged, which `FirstDamagedBox` tells.
+/// The readers take such a track as far as its tables hold, so a film would lose its pictures while its
+/// sound plays on.
+std::optional<HeaderFieldFault> FirstDamagedVideoSample(MediaInput& input);
+
+/// The first damage of `FirstDamagedBox`, of a file of fragments: nothing where no "moof" box comes before
+/// the damage. The readers take a fragment's samples from wherever its runs' counts, sizes and offsets put
+/// them, where a damaged table of a whole movie has them leave its track out, so a damaged file of fragments
+/// is taken wrong.
 std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input);
 
 }  // namespace platform::media

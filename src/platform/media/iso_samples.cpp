@@ -413,4 +413,14 @@ std::optional<HeaderFieldFault> FirstMisplacedSample(MediaInput& input, std::uin
     return std::nullopt;
 }
 
+std::optional<HeaderFieldFault> FirstMisplacedVideoSample(MediaInput& input, std::uint64_t file_size,
+                                                          const SampleBoxes& boxes) {
+    const DataLimits limits(boxes.data, file_size);
+    for (std::size_t index = 0; index < boxes.tables.size() && index < boxes.video.size(); ++index) {
+        if (!boxes.video[index]) continue;
+        if (auto fault = TrackDamage(input, boxes.tables[index], limits)) return fault;
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform::media

@@ -20,6 +20,7 @@ struct SampleBoxes {
         std::uint64_t end = 0;
     };
     std::vector<Extent> tables;     ///< Each track's "stbl", in the file's order.
+    std::vector<bool> video;        ///< Whether each of `tables` is a video track's, as its handler says.
     std::vector<Extent> fragments;  ///< Each "moof" of the file, in its order.
     std::vector<Extent> data;       ///< Each "mdat" of the file, in its order.
     std::vector<Extent> defaults;   ///< Each "trex", which gives a track's fragments their defaults.
@@ -34,5 +35,10 @@ struct SampleBoxes {
 /// Each table is read once, through a window of its own, so the cost is that of reading the tables.
 std::optional<HeaderFieldFault> FirstMisplacedSample(MediaInput& input, std::uint64_t file_size,
                                                      const SampleBoxes& boxes);
+
+/// The first sample of a video track, as its handler names it, that its tables put where its data is not,
+/// as `FirstMisplacedSample` finds them; the fragments are not walked.
+std::optional<HeaderFieldFault> FirstMisplacedVideoSample(MediaInput& input, std::uint64_t file_size,
+                                                          const SampleBoxes& boxes);
 
 }  // namespace platform::media

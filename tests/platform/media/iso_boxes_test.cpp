@@ -165,7 +165,15 @@ struct Samples {
     std::vector<std::int64_t> chunks = {0, 20};
     std::uint32_t timed = 4;
     std::size_t data = 40;
+    /// The kind that the track's media handler names, and that of a handler in its media information as
+    /// a QuickTime movie's gives where its data is kept; no handler where empty.
+    std::string handler, data_handler;
 };
+
+/// A handler box of `kind`, as a track's media and media information hold one.
+Bytes Handler(const std::string& kind) {
+    return FullBox("hdlr", 0, Join({Text("mhlr"), Text(kind), Bytes(12), Bytes(1)}));
+}
 
 // The tables open 64 bytes into the file: times, then runs at 88, then sizes at 116 where there are four.
 Bytes SampleFile(const Samples& track) {
@@ -188,8 +196,12 @@ Bytes SampleFile(const Samples& track) {
             track.compact_bits != 0 ? FullBox("stz2", 0, sizes) : FullBox("stsz", 0, sizes);
         const Bytes tables = Join({FullBox("stts", 0, Join({Word(1), Word(track.timed), Word(1)})),
                                    FullBox("stsc", 0, runs), size_table, FullBox("stco", 0, chunks)});
-        return Join({kFileType, Box("moov", Box("trak", Box("mdia", Box("minf", Box("stbl", tables))))),
-                     Box("mdat", Bytes(track.data))});
+        const Bytes media_information =
+            Join({track.data_handler.empty() ? Bytes() : Handler(track.data_handler), Box("stbl", tables)});
+        const Bytes media =
+            Join({track.handler.empty() ? Bytes() : Handler(track.handler), Box("minf", media_information)});
+        return Join(
+            {kFileType, Box("moov", Box("trak", Box("mdia", media))), Box("mdat", Bytes(track.data))});
     };
     const Bytes sized = file(0);
     return file(std::int64_t(sized.size() - track.data));
@@ -253,6 +265,30 @@ TEST(IsoBoxes, ASampleThatItsTablesPutPastItsDataIsDamaged) {
          "box at byte 116 gives 4"},
     };
     for (const auto& [name, track, damage] : cases) EXPECT_EQ(DamageOf(SampleFile(track)), damage) << name;
+}
+
+TEST(IsoBoxes, AVideoTracksDamagedSamplesAreToldApartFromASoundTracks) {
+    const auto damage = [](Samples track) {
+        const Bytes file = SampleFile(track);
+        const auto input = platform::media::MediaInputOverBytes(file);
+        const auto fault = platform::media::FirstDamagedVideoSample(*input);
+        return fault ? fault->Text() : "";
+    };
+    const std::vector<std::array<std::uint32_t, 2>> too_many = {{1, 3}};
+    // The handler's box comes 33 bytes before the tables.
+    const std::string kTooMany =
+        "its \"stsc\" box at byte 121 puts 6 samples in the track's 2 chunks (field samples_per_chunk), "
+        "where its \"stsz\" box at byte 149 gives 4";
+    EXPECT_EQ(damage({.runs = too_many, .handler = "vide"}), kTooMany);
+    EXPECT_EQ(damage({.runs = too_many, .handler = "soun"}), "");
+    EXPECT_EQ(damage({.runs = too_many}), "");
+    EXPECT_EQ(damage({.handler = "vide"}), "");
+    // A QuickTime movie's data handler, in the media information, is not the track's kind.
+    EXPECT_EQ(
+        damage({.runs = too_many, .handler = "vide", .data_handler = "alis"}),
+        "its \"stsc\" box at byte 154 puts 6 samples in the track's 2 chunks (field samples_per_chunk), "
+        "where its \"stsz\" box at byte 182 gives 4");
+    EXPECT_EQ(damage({.runs = too_many, .data_handler = "vide"}), "");
 }
 
 /// A fragment of one track, after a movie whose track's defaults give samples of `default_size`: its run of
