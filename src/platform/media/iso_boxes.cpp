@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/media/byte_window.h"
 #include "platform/media/iso_samples.h"
 #include "platform/media/media_input.h"
 
@@ -98,7 +98,7 @@ std::string Plural(std::uint64_t count, std::string_view one, std::string_view m
 
 class BoxWalk {
 public:
-    explicit BoxWalk(MediaInput& input) : input_(input), size_(input.Size()) {}
+    explicit BoxWalk(MediaInput& input) : input_(input), size_(input.Size()), window_(input, kWindow) {}
 
     std::optional<HeaderFieldFault> Walk() {
         if (!WalkBoxes()) return std::nullopt;
@@ -131,15 +131,8 @@ private:
     /// Fills `out` from `at`, within the file, through a window of the file's bytes; the count is short only
     /// at the end of the file, or where the file cannot be read, which ends the walk.
     std::size_t Read(std::uint64_t at, std::span<std::uint8_t> out) {
-        if (at < window_at_ || at + out.size() > window_at_ + window_.size()) {
-            window_.resize(kWindow);
-            const Result<std::size_t> read = input_.ReadAt(static_cast<std::int64_t>(at), window_);
-            window_at_ = at;
-            window_.resize(read.error == 0 ? read.value : 0);
-            if (read.error != 0) stopped_ = true;
-        }
-        const std::size_t count = std::min<std::uint64_t>(out.size(), window_at_ + window_.size() - at);
-        std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(at - window_at_), count, out.begin());
+        const std::size_t count = window_.Read(at, out);
+        if (window_.Stopped()) stopped_ = true;
         return count;
     }
 
@@ -271,8 +264,7 @@ private:
 
     MediaInput& input_;
     std::int64_t size_ = -1;
-    std::vector<std::uint8_t> window_;
-    std::uint64_t window_at_ = 0;
+    ByteWindow window_;
     std::size_t boxes_ = 0;
     bool stopped_ = false;
     std::optional<HeaderFieldFault> fault_;

@@ -8,6 +8,7 @@
 #include "platform/media/iso_samples.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/byte_window.h"
 #include "platform/media/media_input.h"
 
 namespace platform::media {
@@ -40,19 +42,15 @@ std::uint64_t Product(std::uint64_t a, std::uint64_t b) { return b != 0 && a > k
 /// cost a read of the file a window.
 class Cursor {
 public:
-    explicit Cursor(MediaInput& input) : input_(input) {}
+    explicit Cursor(MediaInput& input) : window_(input, kWindow) {}
 
     /// The big-endian number of `bytes`, at most 8, at `at`; 0 where the file cannot be read there.
     std::uint64_t Number(std::uint64_t at, std::size_t bytes) {
-        if (at < at_ || at + bytes > at_ + window_.size()) {
-            window_.resize(kWindow);
-            const Result<std::size_t> read = input_.ReadAt(static_cast<std::int64_t>(at), window_);
-            window_.resize(read.error == 0 ? read.value : 0);
-            at_ = at;
-            if (bytes > window_.size()) return 0;
-        }
+        std::array<std::uint8_t, 8> read{};
+        const std::span<std::uint8_t> number = std::span(read).first(std::min(bytes, read.size()));
+        if (window_.Read(at, number) < number.size()) return 0;
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < bytes; ++i) value = value << 8 | window_[at - at_ + i];
+        for (const std::uint8_t byte : number) value = value << 8 | byte;
         return value;
     }
 
@@ -64,9 +62,7 @@ public:
     }
 
 private:
-    MediaInput& input_;
-    std::vector<std::uint8_t> window_;
-    std::uint64_t at_ = 0;
+    ByteWindow window_;
 };
 
 /// A box within another, by its type.
