@@ -363,6 +363,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("good.jpg", "components255.jpg", frame + 9, "\xff");
     patched("good.jpg", "sampling15.jpg", frame + 11, "\xff");
     patched("good.jpg", "sampling0.jpg", frame + 14, std::string("\0", 1));
+    // Frames of codings that no decoder reads: arithmetic, and differential of either coding.
+    patched("good.jpg", "arithmetic.jpg", frame + 1, "\xC9");
+    patched("good.jpg", "differential.jpg", frame + 1, "\xCD");
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
@@ -836,6 +839,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
     const std::string kDamaged =
         "The picture is damaged or cut short, and cannot be decoded.: its header gives ";
+    const std::string kJpegUnread = "No still decoder available for this stream type.: its header gives ";
+    const std::string kJpegCodings =
+        ", a JPEG coding that is not read: the frames read are of Huffman coding, sequential, progressive or "
+        "lossless (SOF0 to SOF3)\n";
     const std::string kLzwSizes =
         " (field LZW Minimum Code Size), where a GIF's is 1 to 11, as its codes have 12 bits at most\n";
     const std::string kNoSoundRate =
@@ -1026,6 +1033,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"sampling0.jpg", "/sampling0.jpg: " + kDamaged +
                               "component 2 sampled 0 across and 0 down (field H, V), where a "
                               "component is sampled 1 to 4 each way\n"},
+        {"arithmetic.jpg",
+         "/arithmetic.jpg: " + kJpegUnread + "a frame of arithmetic coding (field SOF9)" + kJpegCodings},
+        {"differential.jpg", "/differential.jpg: " + kJpegUnread +
+                                 "a differential frame of arithmetic coding (field SOF13)" + kJpegCodings},
         {"planes0.bmp", "/planes0.bmp: " + kDamaged + "0 planes (field biPlanes), where a bitmap has 1\n"},
         {"bits7.bmp", "/bits7.bmp: " + kDamaged +
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
