@@ -527,6 +527,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          std::string(reinterpret_cast<const char*>(lossy.data()) + 12, lossy.size() - 12);
     for (int i = 0; i < 4; ++i) canvas[4 + i] = static_cast<char>((canvas.size() - 8) >> (8 * i) & 0xFF);
     WriteFile(folder_ / "canvas.webp", canvas);
+    CopyOfMedia(folder_, "animated.webp",
+                "-f lavfi -i testsrc2=size=64x48:rate=5:duration=1 -c:v libwebp_anim");
     // A picture named as a PICT, whose bytes after the header that a PICT begins with are frames of sound.
     CopyOfMedia(folder_, "tone.mp2", "-f lavfi -i sine=r=48000:d=1 -c:a mp2");
     Shell("(head -c 512 /dev/zero; cat tone.mp2) > sound.pct");
@@ -1108,6 +1110,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/canvas.webp: The picture is damaged or cut short, and cannot be decoded.: its \"VP8X\" chunk "
          "gives a canvas of 32768 x 48 pixels (field Canvas Width "
          "Minus One), where its \"VP8\" chunk holds a picture of 64 x 48\n"},
+        {"animated.webp",
+         "/animated.webp: No still decoder available for this stream type.: its \"VP8X\" "
+         "chunk marks it as an animation (field Animation), a form of WebP that is not read: a "
+         "still is read from a WebP of one picture\n"},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
         {"fragments.mp4",
