@@ -1333,26 +1333,69 @@ TEST_F(AddCommandTest, ARecordingWithoutSoundIsRefusedForWhatItLacks) {
 
 TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
     WriteFile(folder_ / "notes.txt", "Not a project.\n");
-    const std::pair<const char*, int> cases[] = {
-        {"", 2},
-        {"burn", 2},
-        {"add film.zr", 2},
-        {"add film.zr a.mpg --chapters soon", 2},
-        {"add film.zr a.mpg --name ''", 2},
-        {"add film.zr a.mpg --audio-lang en,EN", 2},
-        {"add film.zr a.mpg --audio-lang e", 2},
-        {"dump a b", 2},
-        {"dump gone.zr", 1},
-        {"dump notes.txt", 1},
-        {"dump .", 1},
-        {"add --help", 0},
+    const std::string kCommands = "the commands are add, menu, build, dump, render and play\n";
+    const std::string kAddOptions =
+        " is not an option of deduva add; its options are --chapters, --audio-lang, "
+        "--type and --name\n";
+    struct Case {
+        const char* arguments;
+        int status;
+        std::string
+            line;  ///< The whole of what a wrong use writes; what a failure writes is not checked here.
     };
-    for (const auto& [arguments, status] : cases)
-        EXPECT_EQ(RunDeduva(folder_, arguments).status, status) << arguments;
+    const Case cases[] = {
+        {"", 2, "A command is required; " + kCommands},
+        {"-v", 2, "A command is required; " + kCommands},
+        {"burn", 2, "burn is not a command; " + kCommands},
+        {"-x", 2, "-x is not an option of deduva; its options are --version and -v/--verbose\n"},
+        {"add film.zr", 2, "VIDEO is missing: deduva add takes PROJECT VIDEO [AUDIO...]\n"},
+        {"add film.zr -x", 2, "-x" + kAddOptions},
+        {"add film.zr a.mpg --bogus=3", 2, "--bogus" + kAddOptions},
+        {"add film.zr a.mpg -o film.iso", 2, "-o" + kAddOptions},
+        {"add film.zr a.mpg --type", 2,
+         "--type needs TYPE: for a new project: dvd (the default), vcd or svcd\n"},
+        {"add film.zr a.mpg --chapters", 2,
+         "--chapters needs T,T,...: where chapters start, in seconds, M:SS or H:MM:SS\n"},
+        {"add film.zr a.mpg --type dvd --type vcd", 2, "--type is given twice, where it takes one TYPE\n"},
+        {"add film.zr a.mpg --name a --name b --name c", 2,
+         "--name is given 3 times, where it takes one DISCNAME\n"},
+        {"add film.zr a.mpg --chapters soon", 2, "--chapters: 'soon' is not seconds, M:SS or H:MM:SS\n"},
+        {"add film.zr a.mpg --name ''", 2, "--name: The name is empty\n"},
+        {"add film.zr a.mpg --audio-lang en,EN", 2,
+         "--audio-lang: 'EN' is not a language code of two lower-case letters\n"},
+        {"add film.zr a.mpg --audio-lang e", 2,
+         "--audio-lang: 'e' is not a language code of two lower-case letters\n"},
+        {"menu film.zr t.psd more.psd", 2, "more.psd is more than deduva menu takes: PROJECT [ARTWORK]\n"},
+        {"build film.zr -o", 2,
+         "-o/--output needs OUT: an image file if it ends in .iso (a Video CD's: .cue or .bin), or else the "
+         "folder for the disc\n"},
+        {"build film.zr -o a.iso -o b.iso", 2, "-o/--output is given twice, where it takes one OUT\n"},
+        {"build film.zr -o a.iso --device /dev/sr0", 2,
+         "-o/--output and --device cannot be given together\n"},
+        {"build film.zr --edit-in-place", 2, "--edit-in-place needs --device PATH beside it\n"},
+        {"build film.zr -o a.iso --force=maybe", 2, "--force takes no value, where it was given 'maybe'\n"},
+        {"build film.zr --chapters 3 -o a.iso", 2,
+         "--chapters is not an option of deduva build; its options are -o/--output, --device, --force, "
+         "--edit-in-place and --archive\n"},
+        {"render film.zr 1", 2, "-o/--output is missing: deduva render takes PROJECT MENU -o OUT\n"},
+        {"play film.zr --until 1 --until 2", 2, "--until is given twice, where it takes one TIME\n"},
+        {"dump", 2, "FILE is missing: deduva dump takes FILE\n"},
+        {"dump a b c", 2, "b and c are more than deduva dump takes: FILE\n"},
+        {"dump gone.zr", 1, ""},
+        {"dump notes.txt", 1, ""},
+        {"dump .", 1, ""},
+        {"add --help", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ShellResult result = RunDeduva(folder_, c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        if (!c.line.empty()) {
+            EXPECT_EQ(result.err, "deduva: " + c.line);
+        }
+    }
 
     EXPECT_THAT(Succeed("--help"), HasSubstr("deduva add film.zr"));
-    EXPECT_EQ(RunDeduva(folder_, "burn film.zr").err,
-              "deduva: burn is not a command; the commands are add, menu, build, dump, render and play\n");
     EXPECT_THAT(RunDeduva(folder_, "dump notes.txt --verbose").err, HasSubstr("EXCEPTION"));
 }
 
