@@ -9,6 +9,7 @@
 #include "authoring/failure.h"
 #include "authoring/unattended_host.h"
 #include "cli/commands.h"
+#include "cli/usage_words.h"
 
 namespace cli {
 
@@ -50,18 +51,6 @@ void DeclareCommands(CLI::App& app, Console& console) {
     DeclarePlay(app, console);
 }
 
-/// Where the first word is no command, the words that say so, and which there are; else nothing.
-std::string UnknownCommandOf(CLI::App& app) {
-    if (!app.get_subcommands().empty()) return {};
-    const std::vector<std::string> rest = app.remaining();
-    if (rest.empty() || rest.front().starts_with('-')) return {};
-    const std::vector<CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
-    std::string names;
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i]->get_name();
-    return rest.front() + " is not a command; the commands are " + names;
-}
-
 int Run(int argc, char** argv) {
     Console console;
     CLI::App app("Authors DVD-Video discs from MPEG video and audio files.", "deduva");
@@ -69,8 +58,8 @@ int Run(int argc, char** argv) {
         DeclareCommands(app, console);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (const std::string unknown = UnknownCommandOf(app); !unknown.empty()) {
-            app.exit(CLI::ValidationError(unknown));
+        if (const std::string words = WrongUsageWords(app, error); !words.empty()) {
+            app.exit(CLI::ValidationError(words));
             return kWrongUsage;
         }
         return app.exit(error) == 0 ? kSuccess : kWrongUsage;

@@ -363,6 +363,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("good.jpg", "components255.jpg", frame + 9, "\xff");
     patched("good.jpg", "sampling15.jpg", frame + 11, "\xff");
     patched("good.jpg", "sampling0.jpg", frame + 14, std::string("\0", 1));
+    // Frames of codings that no decoder reads: arithmetic, and differential of either coding.
+    patched("good.jpg", "arithmetic.jpg", frame + 1, "\xC9");
+    patched("good.jpg", "differential.jpg", frame + 1, "\xCD");
     patched("good.bmp", "planes0.bmp", 26, std::string("\0\0", 2));
     patched("good.bmp", "bits7.bmp", 28, std::string("\x07\0", 2));
     patched("good.bmp", "packed9.bmp", 30, std::string("\x09\0\0\0", 4));
@@ -524,6 +527,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                          std::string(reinterpret_cast<const char*>(lossy.data()) + 12, lossy.size() - 12);
     for (int i = 0; i < 4; ++i) canvas[4 + i] = static_cast<char>((canvas.size() - 8) >> (8 * i) & 0xFF);
     WriteFile(folder_ / "canvas.webp", canvas);
+    CopyOfMedia(folder_, "animated.webp",
+                "-f lavfi -i testsrc2=size=64x48:rate=5:duration=1 -c:v libwebp_anim");
     // A picture named as a PICT, whose bytes after the header that a PICT begins with are frames of sound.
     CopyOfMedia(folder_, "tone.mp2", "-f lavfi -i sine=r=48000:d=1 -c:a mp2");
     Shell("(head -c 512 /dev/zero; cat tone.mp2) > sound.pct");
@@ -836,6 +841,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kTooLarge = kStillLimit + ": its header declares 16384 x 16384 pixels";
     const std::string kDamaged =
         "The picture is damaged or cut short, and cannot be decoded.: its header gives ";
+    const std::string kJpegUnread = "No still decoder available for this stream type.: its header gives ";
+    const std::string kJpegCodings =
+        ", a JPEG coding that is not read: the frames read are of Huffman coding, sequential, progressive or "
+        "lossless (SOF0 to SOF3)\n";
     const std::string kLzwSizes =
         " (field LZW Minimum Code Size), where a GIF's is 1 to 11, as its codes have 12 bits at most\n";
     const std::string kNoSoundRate =
@@ -1026,6 +1035,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"sampling0.jpg", "/sampling0.jpg: " + kDamaged +
                               "component 2 sampled 0 across and 0 down (field H, V), where a "
                               "component is sampled 1 to 4 each way\n"},
+        {"arithmetic.jpg",
+         "/arithmetic.jpg: " + kJpegUnread + "a frame of arithmetic coding (field SOF9)" + kJpegCodings},
+        {"differential.jpg", "/differential.jpg: " + kJpegUnread +
+                                 "a differential frame of arithmetic coding (field SOF13)" + kJpegCodings},
         {"planes0.bmp", "/planes0.bmp: " + kDamaged + "0 planes (field biPlanes), where a bitmap has 1\n"},
         {"bits7.bmp", "/bits7.bmp: " + kDamaged +
                           "7 bits a pixel (field biBitCount), where a bitmap has 0, 1, 4, 8, 16, 24 or 32\n"},
@@ -1097,6 +1110,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/canvas.webp: The picture is damaged or cut short, and cannot be decoded.: its \"VP8X\" chunk "
          "gives a canvas of 32768 x 48 pixels (field Canvas Width "
          "Minus One), where its \"VP8\" chunk holds a picture of 64 x 48\n"},
+        {"animated.webp",
+         "/animated.webp: No still decoder available for this stream type.: its \"VP8X\" "
+         "chunk marks it as an animation (field Animation), a form of WebP that is not read: a "
+         "still is read from a WebP of one picture\n"},
         {"sound.pct", "/sound.pct: Not video, audio or a picture"},
         {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
         {"fragments.mp4",
@@ -1316,26 +1333,69 @@ TEST_F(AddCommandTest, ARecordingWithoutSoundIsRefusedForWhatItLacks) {
 
 TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
     WriteFile(folder_ / "notes.txt", "Not a project.\n");
-    const std::pair<const char*, int> cases[] = {
-        {"", 2},
-        {"burn", 2},
-        {"add film.zr", 2},
-        {"add film.zr a.mpg --chapters soon", 2},
-        {"add film.zr a.mpg --name ''", 2},
-        {"add film.zr a.mpg --audio-lang en,EN", 2},
-        {"add film.zr a.mpg --audio-lang e", 2},
-        {"dump a b", 2},
-        {"dump gone.zr", 1},
-        {"dump notes.txt", 1},
-        {"dump .", 1},
-        {"add --help", 0},
+    const std::string kCommands = "the commands are add, menu, build, dump, render and play\n";
+    const std::string kAddOptions =
+        " is not an option of deduva add; its options are --chapters, --audio-lang, "
+        "--type and --name\n";
+    struct Case {
+        const char* arguments;
+        int status;
+        std::string
+            line;  ///< The whole of what a wrong use writes; what a failure writes is not checked here.
     };
-    for (const auto& [arguments, status] : cases)
-        EXPECT_EQ(RunDeduva(folder_, arguments).status, status) << arguments;
+    const Case cases[] = {
+        {"", 2, "A command is required; " + kCommands},
+        {"-v", 2, "A command is required; " + kCommands},
+        {"burn", 2, "burn is not a command; " + kCommands},
+        {"-x", 2, "-x is not an option of deduva; its options are --version and -v/--verbose\n"},
+        {"add film.zr", 2, "VIDEO is missing: deduva add takes PROJECT VIDEO [AUDIO...]\n"},
+        {"add film.zr -x", 2, "-x" + kAddOptions},
+        {"add film.zr a.mpg --bogus=3", 2, "--bogus" + kAddOptions},
+        {"add film.zr a.mpg -o film.iso", 2, "-o" + kAddOptions},
+        {"add film.zr a.mpg --type", 2,
+         "--type needs TYPE: for a new project: dvd (the default), vcd or svcd\n"},
+        {"add film.zr a.mpg --chapters", 2,
+         "--chapters needs T,T,...: where chapters start, in seconds, M:SS or H:MM:SS\n"},
+        {"add film.zr a.mpg --type dvd --type vcd", 2, "--type is given twice, where it takes one TYPE\n"},
+        {"add film.zr a.mpg --name a --name b --name c", 2,
+         "--name is given 3 times, where it takes one DISCNAME\n"},
+        {"add film.zr a.mpg --chapters soon", 2, "--chapters: 'soon' is not seconds, M:SS or H:MM:SS\n"},
+        {"add film.zr a.mpg --name ''", 2, "--name: The name is empty\n"},
+        {"add film.zr a.mpg --audio-lang en,EN", 2,
+         "--audio-lang: 'EN' is not a language code of two lower-case letters\n"},
+        {"add film.zr a.mpg --audio-lang e", 2,
+         "--audio-lang: 'e' is not a language code of two lower-case letters\n"},
+        {"menu film.zr t.psd more.psd", 2, "more.psd is more than deduva menu takes: PROJECT [ARTWORK]\n"},
+        {"build film.zr -o", 2,
+         "-o/--output needs OUT: an image file if it ends in .iso (a Video CD's: .cue or .bin), or else the "
+         "folder for the disc\n"},
+        {"build film.zr -o a.iso -o b.iso", 2, "-o/--output is given twice, where it takes one OUT\n"},
+        {"build film.zr -o a.iso --device /dev/sr0", 2,
+         "-o/--output and --device cannot be given together\n"},
+        {"build film.zr --edit-in-place", 2, "--edit-in-place needs --device PATH beside it\n"},
+        {"build film.zr -o a.iso --force=maybe", 2, "--force takes no value, where it was given 'maybe'\n"},
+        {"build film.zr --chapters 3 -o a.iso", 2,
+         "--chapters is not an option of deduva build; its options are -o/--output, --device, --force, "
+         "--edit-in-place and --archive\n"},
+        {"render film.zr 1", 2, "-o/--output is missing: deduva render takes PROJECT MENU -o OUT\n"},
+        {"play film.zr --until 1 --until 2", 2, "--until is given twice, where it takes one TIME\n"},
+        {"dump", 2, "FILE is missing: deduva dump takes FILE\n"},
+        {"dump a b c", 2, "b and c are more than deduva dump takes: FILE\n"},
+        {"dump gone.zr", 1, ""},
+        {"dump notes.txt", 1, ""},
+        {"dump .", 1, ""},
+        {"add --help", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ShellResult result = RunDeduva(folder_, c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        if (!c.line.empty()) {
+            EXPECT_EQ(result.err, "deduva: " + c.line);
+        }
+    }
 
     EXPECT_THAT(Succeed("--help"), HasSubstr("deduva add film.zr"));
-    EXPECT_EQ(RunDeduva(folder_, "burn film.zr").err,
-              "deduva: burn is not a command; the commands are add, menu, build, dump, render and play\n");
     EXPECT_THAT(RunDeduva(folder_, "dump notes.txt --verbose").err, HasSubstr("EXCEPTION"));
 }
 

@@ -26,6 +26,7 @@
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/audio_formats.h"
+#include "platform/media/byte_window.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
@@ -253,7 +254,8 @@ std::optional<platform::media::HeaderFieldFault> SoundFault(const platform::medi
 
 /// A WebP picture is read as a video of one picture, which a decoder makes at whatever size its header
 /// declares: one larger than a still may be is refused for that before, and so is one whose extended header
-/// declares a canvas of another size than its picture's, which the decoder would not keep.
+/// declares a canvas of another size than its picture's, which the decoder would not keep. An animation is
+/// refused as a form that the decoders do not read.
 void ThrowIfWebPRefused(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
@@ -263,11 +265,15 @@ void ThrowIfWebPRefused(const std::string& path) {
     const std::optional<PiSize> size = WebPCanvas::SizeOf(std::span(head).first(read.value));
     if (size && !platform::media::FitsStillBudget(size->width, size->height))
         StillFiles::ThrowTooLarge(size->width, size->height);
+    // A walk of the chunks before the picture reads each part of the file once, however many there are.
+    platform::media::ByteWindow window(*opened.value);
     const auto read_at = [&](std::int64_t position, std::span<std::uint8_t> bytes) {
-        const platform::Result<std::size_t> got = opened.value->ReadAt(position, bytes);
-        return got.error == 0 && got.value == bytes.size();
+        return position >= 0 && window.Read(static_cast<std::uint64_t>(position), bytes) == bytes.size();
     };
-    if (const auto fault = WebPCanvas::CanvasFault(std::span(head).first(read.value), read_at))
+    const std::span<const std::uint8_t> start = std::span(head).first(read.value);
+    if (const auto fault = WebPCanvas::AnimationFault(start, read_at))
+        throw RefusedByEveryReader(QK_X(msg::kNoStillDecoder), *fault);
+    if (const auto fault = WebPCanvas::CanvasFault(start, read_at))
         throw RefusedByEveryReader(QK_X(msg::kDamagedPicture), *fault);
 }
 

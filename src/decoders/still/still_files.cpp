@@ -103,6 +103,8 @@ void ThrowIfDamaged(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0 || !opened.value) return;
     platform::media::StillPicture::Opened still = platform::media::StillPicture::Open(*opened.value, path);
+    if (still.status == MediaStatus::Unsupported && still.fault)
+        throw RefusedHeaderField(QK_X(msg::kNoStillDecoder), *still.fault);
     if (IsDamage(still.status) && still.fault)
         throw RefusedHeaderField(QK_X(msg::kDamagedPicture), *still.fault);
     // A header that gives one side no pixels is named by the size that it declares.

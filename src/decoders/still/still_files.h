@@ -37,7 +37,8 @@ std::string LowerExtension(const std::string& path);
 
 /// Refuses a picture whose header reads, and which a decoder of its format cannot decode, as damaged, and one
 /// too large as that: the decoders say so in no finer way. A PSD file of a mode or depth that no reader here
-/// reads is refused for that. Returns for any other file.
+/// reads, and a picture whose header gives a form of its format that the decoders do not read, are refused
+/// for that. Returns for any other file.
 void ThrowIfDamaged(const std::string& path);
 
 /// Decodes the picture of the file at `path`, upright. The merged picture of a PSD file that the platform's

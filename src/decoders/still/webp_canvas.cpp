@@ -56,9 +56,29 @@ std::optional<PiSize> BitstreamSizeOf(std::span<const std::uint8_t> chunk) {
 // The extended header's flags: the file is an animation of frames in "ANMF" chunks.
 constexpr std::uint8_t kAnimationFlag = 0x02;
 constexpr std::size_t kChunkHeader = 8;
-// Chunks before the picture's bitstream, such as a colour profile and alpha: a file of more is taken as it
-// is.
-constexpr int kChunksToLookAt = 64;
+
+using ChunkBytes = std::array<std::uint8_t, kHeadBytes - kChunkAt>;
+
+// The first chunk of a file with an extended header that holds a picture: its bitstream, or an animation's
+// first frame; none where the chunks end without one. Chunks of others, such as a colour profile, alpha and
+// any the format may gain, are passed over however many there are.
+std::optional<ChunkBytes> FirstPictureChunk(const ReadAt& read) {
+    ChunkBytes chunk{};
+    for (std::int64_t at = kChunkAt; read(at, std::span(chunk).first(kChunkHeader));) {
+        const std::string_view id = TextAt(chunk, 0);
+        if (id == "VP8 " || id == "VP8L" || id == "ANMF") {
+            if (!read(at, chunk)) return std::nullopt;
+            return chunk;
+        }
+        const std::uint32_t size = LittleEndian(chunk, 4, 4);
+        at += static_cast<std::int64_t>(kChunkHeader) + size + size % 2;
+    }
+    return std::nullopt;
+}
+
+bool IsExtended(std::span<const std::uint8_t> head) {
+    return SizeOf(head) && TextAt(head, kChunkAt) == "VP8X";
+}
 
 }  // namespace
 
@@ -76,30 +96,35 @@ std::optional<PiSize> SizeOf(std::span<const std::uint8_t> head) {
 
 std::optional<platform::media::HeaderFieldFault> CanvasFault(std::span<const std::uint8_t> head,
                                                              const ReadAt& read) {
-    const std::optional<PiSize> canvas = SizeOf(head);
-    if (!canvas || TextAt(head, kChunkAt) != "VP8X" || (head[kDataAt] & kAnimationFlag) != 0)
-        return std::nullopt;
-    std::array<std::uint8_t, kHeadBytes - kChunkAt> chunk{};
-    std::int64_t at = kChunkAt;
-    for (int i = 0; i < kChunksToLookAt && read(at, std::span(chunk).first(kChunkHeader)); ++i) {
-        const std::string_view id = TextAt(chunk, 0);
-        if (id == "VP8 " || id == "VP8L") {
-            if (!read(at, chunk)) return std::nullopt;
-            const std::optional<PiSize> picture = BitstreamSizeOf(chunk);
-            if (!picture || *picture == *canvas) return std::nullopt;
-            const bool width = picture->width != canvas->width;
-            return platform::media::HeaderFieldFault{
-                "its \"VP8X\" chunk gives a canvas of " + std::to_string(canvas->width) + " x " +
-                    std::to_string(canvas->height) + " pixels",
-                width ? "Canvas Width Minus One" : "Canvas Height Minus One",
-                ", where its \"" + std::string(id.substr(0, id.find_last_not_of(' ') + 1)) +
-                    "\" chunk holds a picture of " + std::to_string(picture->width) + " x " +
-                    std::to_string(picture->height)};
-        }
-        const std::uint32_t size = LittleEndian(chunk, 4, 4);
-        at += static_cast<std::int64_t>(kChunkHeader) + size + size % 2;
-    }
-    return std::nullopt;
+    if (!IsExtended(head) || (head[kDataAt] & kAnimationFlag) != 0) return std::nullopt;
+    const PiSize canvas = *SizeOf(head);
+    const std::optional<ChunkBytes> chunk = FirstPictureChunk(read);
+    if (!chunk) return std::nullopt;
+    const std::string_view id = TextAt(*chunk, 0);
+    const std::optional<PiSize> picture = BitstreamSizeOf(*chunk);
+    if (!picture || *picture == canvas) return std::nullopt;
+    const bool width = picture->width != canvas.width;
+    return platform::media::HeaderFieldFault{
+        "its \"VP8X\" chunk gives a canvas of " + std::to_string(canvas.width) + " x " +
+            std::to_string(canvas.height) + " pixels",
+        width ? "Canvas Width Minus One" : "Canvas Height Minus One",
+        ", where its \"" + std::string(id.substr(0, id.find_last_not_of(' ') + 1)) +
+            "\" chunk holds a picture of " + std::to_string(picture->width) + " x " +
+            std::to_string(picture->height)};
+}
+
+std::optional<platform::media::HeaderFieldFault> AnimationFault(std::span<const std::uint8_t> head,
+                                                                const ReadAt& read) {
+    if (!IsExtended(head)) return std::nullopt;
+    const std::optional<ChunkBytes> chunk = FirstPictureChunk(read);
+    if (!chunk || TextAt(*chunk, 0) != "ANMF") return std::nullopt;
+    constexpr char kNotRead[] =
+        ", a form of WebP that is not read: a still is read from a WebP of one picture";
+    if ((head[kDataAt] & kAnimationFlag) != 0)
+        return platform::media::HeaderFieldFault{"its \"VP8X\" chunk marks it as an animation", "Animation",
+                                                 kNotRead};
+    return platform::media::HeaderFieldFault{
+        "it holds its picture as a frame of an animation, in an \"ANMF\" chunk", "Chunk FourCC", kNotRead};
 }
 
 }  // namespace WebPCanvas

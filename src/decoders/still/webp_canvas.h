@@ -28,4 +28,9 @@ using ReadAt = std::function<bool(std::int64_t, std::span<std::uint8_t>)>;
 std::optional<platform::media::HeaderFieldFault> CanvasFault(std::span<const std::uint8_t> head,
                                                              const ReadAt& read);
 
+/// Why a file that holds its picture as the frames of an animation is refused: the decoders read a WebP of
+/// one picture only. None for a file of another form.
+std::optional<platform::media::HeaderFieldFault> AnimationFault(std::span<const std::uint8_t> head,
+                                                                const ReadAt& read);
+
 }  // namespace WebPCanvas

@@ -135,6 +135,20 @@ std::optional<HeaderFieldFault> FrameComponentsFault(HeaderReader& reader, std::
     return std::nullopt;
 }
 
+// The frames that the decoders read are of Huffman coding and not differential: baseline, extended
+// sequential, progressive and lossless (SOF0 to SOF3). Of the others, markers SOF5 to SOF7 are differential
+// and SOF9 to SOF15 of arithmetic coding; SOF13 to SOF15 are both.
+std::optional<HeaderFieldFault> CodingUnread(std::uint32_t marker) {
+    constexpr std::uint32_t kFirstFrame = 0xC0, kDifferential = 0x04, kArithmetic = 0x08;
+    const std::uint32_t kind = marker - kFirstFrame;
+    if ((kind & (kDifferential | kArithmetic)) == 0) return std::nullopt;
+    const std::string frame = (kind & kDifferential) != 0 ? "a differential frame" : "a frame";
+    const std::string coding = (kind & kArithmetic) != 0 ? " of arithmetic coding" : " of Huffman coding";
+    return HeaderFieldFault{"its header gives " + frame + coding, "SOF" + std::to_string(kind),
+                            ", a JPEG coding that is not read: the frames read are of Huffman coding, "
+                            "sequential, progressive or lossless (SOF0 to SOF3)"};
+}
+
 // A JPEG's start of frame, whose marker stands at `at`: the precision, the size and the count of components.
 std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std::uint32_t marker,
                                      Orientation orientation) {
@@ -147,6 +161,7 @@ std::optional<StillFacts> FrameFacts(HeaderReader& reader, std::int64_t at, std:
                      std::int32_t(*precision * *components),
                      false,
                      orientation};
+    facts.unread = CodingUnread(marker);
     facts.fault = FrameFault(marker, *precision, *components);
     if (const auto length = reader.Big(at + 2, 2); !facts.fault && length)
         facts.fault = FrameComponentsFault(reader, at, *length, *components);

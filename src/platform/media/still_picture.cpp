@@ -255,6 +255,8 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
         if (!known) facts = DecodedFacts(input);
         if (!facts) return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
     }
+    if (facts->unread)
+        return {MediaStatus::Unsupported, std::nullopt, facts->width, facts->height, facts->unread};
     if (facts->fault)
         return {MediaStatus::InvalidData, std::nullopt, facts->width, facts->height, facts->fault};
     if (facts->width <= 0 || facts->height <= 0 || facts->depth <= 0)

@@ -45,6 +45,9 @@ struct StillFacts {
     /// Where a header field holds a value that its format does not define: the field, its value and the
     /// values taken, in words; the picture is then refused as damaged.
     std::optional<HeaderFieldFault> fault;
+    /// Where the header gives a form of its format that the decoders do not read, such as a JPEG of
+    /// arithmetic coding: the field and its value, in words; the picture is then refused as not read.
+    std::optional<HeaderFieldFault> unread;
 };
 
 /// The most pixels of any picture that a reader makes from what a file's header declares: twice a large
@@ -106,8 +109,8 @@ struct [[nodiscard]] StillPicture::Opened {
     /// `InvalidData` for a header that declares no pixels or no bits for them.
     std::int32_t width = 0;
     std::int32_t height = 0;
-    /// When the status is `InvalidData` for a header field of a value that its format does not define,
-    /// what the header gives and what is taken.
+    /// When the status is `InvalidData` for a header field of a value that its format does not define, or
+    /// `Unsupported` for one of a form that is not read, what the header gives and what is taken.
     std::optional<HeaderFieldFault> fault;
 };
 

@@ -32,14 +32,17 @@ TEST(WebPCanvasTest, ReadsTheSizeOfEachFormOfTheFile) {
         EXPECT_EQ(SizeOfFile(FormOf(name, codec)), PiSize(333, 111)) << name;
 }
 
-std::optional<platform::media::HeaderFieldFault> CanvasFaultOf(const test::Bytes& bytes) {
-    const auto read = [&](std::int64_t at, std::span<std::uint8_t> out) {
+WebPCanvas::ReadAt ReaderOf(const test::Bytes& bytes) {
+    return [&bytes](std::int64_t at, std::span<std::uint8_t> out) {
         if (at < 0 || static_cast<std::size_t>(at) + out.size() > bytes.size()) return false;
         std::copy_n(bytes.begin() + at, out.size(), out.begin());
         return true;
     };
+}
+
+std::optional<platform::media::HeaderFieldFault> CanvasFaultOf(const test::Bytes& bytes) {
     return WebPCanvas::CanvasFault(std::span(bytes).first(std::min(bytes.size(), WebPCanvas::kHeadBytes)),
-                                   read);
+                                   ReaderOf(bytes));
 }
 
 // The file with an extended header of the given flags and canvas before its chunks, or its own extended
@@ -76,6 +79,49 @@ TEST(WebPCanvasTest, RefusesAnExtendedHeaderWhoseCanvasIsNotItsPictures) {
         EXPECT_FALSE(CanvasFaultOf(WithCanvas(file, 0x02, 32768, 111)));
         EXPECT_FALSE(CanvasFaultOf(file));
     }
+}
+
+// The file with `count` chunks of a kind that no reader knows, of 2 bytes each, after its extended header.
+test::Bytes WithChunksAfterHeader(test::Bytes file, int count) {
+    constexpr std::size_t kAfterHeader = 30;
+    const test::Bytes chunk = test::FromHex("58545241 02000000 6162");
+    for (int i = 0; i < count; ++i) file.insert(file.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    return file;
+}
+
+TEST(WebPCanvasTest, FindsThePictureBehindAnyNumberOfOtherChunks) {
+    const test::Bytes file =
+        WithCanvas(test::ReadFile(FormOf("webp_lossy.webp", "-c:v libwebp")), 0, 640, 111);
+    for (int count : {0, 63, 64, 65, 1000}) {
+        const auto fault = CanvasFaultOf(WithChunksAfterHeader(file, count));
+        EXPECT_EQ(fault.value_or(platform::media::HeaderFieldFault{}).field, "Canvas Width Minus One")
+            << count;
+    }
+    // Chunks that end without a picture leave it to the decoders.
+    EXPECT_FALSE(CanvasFaultOf(test::Bytes(file.begin(), file.begin() + 30)));
+}
+
+TEST(WebPCanvasTest, RefusesAnAnimationAsAFormThatIsNotRead) {
+    const std::string animation = test::CachedMedia(
+        "webp_animation.webp", "-f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v libwebp_anim");
+    test::Bytes file = test::ReadFile(animation);
+    const std::string kNotRead =
+        ", a form of WebP that is not read: a still is read from a WebP of one picture";
+    const auto fault = [](const test::Bytes& bytes) {
+        const auto found =
+            WebPCanvas::AnimationFault(std::span(bytes).first(WebPCanvas::kHeadBytes), ReaderOf(bytes));
+        return found ? found->Text() : "none";
+    };
+    EXPECT_EQ(fault(file), "its \"VP8X\" chunk marks it as an animation (field Animation)" + kNotRead);
+    EXPECT_EQ(fault(WithChunksAfterHeader(file, 100)),
+              "its \"VP8X\" chunk marks it as an animation (field Animation)" + kNotRead);
+    // Frames behind a header that does not say so.
+    file[20] = 0;
+    EXPECT_EQ(fault(file),
+              "it holds its picture as a frame of an animation, in an \"ANMF\" chunk (field Chunk FourCC)" +
+                  kNotRead);
+    for (const auto& [name, codec] : kForms)
+        EXPECT_EQ(fault(test::ReadFile(FormOf(name, codec))), "none") << name;
 }
 
 TEST(WebPCanvasTest, KnowsNoSizeOfAnotherFileOrOfAHeadCutShort) {
