@@ -834,6 +834,25 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
     WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
+    // Films whose first frame's own header is damaged: a ProRes frame's flags and the profile of a 10-bit
+    // H.264 film's sequence parameters; their decoders lost every picture after it.
+    const auto with_byte_at = [](Bytes file, std::string_view mark, std::size_t offset, std::uint8_t value) {
+        const auto as_byte = [](char c) { return static_cast<std::uint8_t>(c); };
+        const auto at = std::ranges::search(file, mark, {}, {}, as_byte).begin() - file.begin();
+        file.at(static_cast<std::size_t>(at) + offset) = value;
+        return file;
+    };
+    const std::string ntsc_film =
+        "-f lavfi -i testsrc=s=320x240:r=30000/1001:d=1 -f lavfi -i sine=r=48000:d=1 ";
+    WriteFile(folder_ / "prores_flags.mov",
+              with_byte_at(ReadFile(CachedMedia("frames_prores.mov",
+                                                ntsc_film + "-c:v prores_ks -profile:v 3 -c:a pcm_s16le")),
+                           "icpf", 16, 0xFF));
+    WriteFile(
+        folder_ / "h264_profile.mp4",
+        with_byte_at(ReadFile(CachedMedia("frames_h264.mp4", ntsc_film + "-c:v libx264 -preset veryfast "
+                                                                         "-pix_fmt yuv422p10le -c:a aac")),
+                     "avcC", 13, 0x42));
     Succeed("add film.zr ntsc.mpg");
 
     const std::string kStillLimit =
@@ -1284,6 +1303,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "to JPEG or PNG first."},
         {"hole.mkv",
          "/hole.mkv: Only 0:00:01.12 of the 0:00:01.61 of its audio could be decoded and encoded again"},
+        {"prores_flags.mov",
+         "/prores_flags.mov: Only 0:00:00.53 of the 0:00:01.00 of its video could be decoded and encoded "
+         "again\n"},
+        {"h264_profile.mp4",
+         "/h264_profile.mp4: Only 0:00:00.07 of the 0:00:01.00 of its video could be decoded and encoded "
+         "again\n"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 
