@@ -834,8 +834,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
     WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
-    // Films whose first frame's own header is damaged: a ProRes frame's flags and the profile of a 10-bit
-    // H.264 film's sequence parameters; their decoders lost every picture after it.
+    // Films whose first frame's own header is damaged: a bare DV film's system bit, a ProRes frame's flags
+    // and the profile of a 10-bit H.264 film's sequence parameters; their readers lost every picture after
+    // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole.
     const auto with_byte_at = [](Bytes file, std::string_view mark, std::size_t offset, std::uint8_t value) {
         const auto as_byte = [](char c) { return static_cast<std::uint8_t>(c); };
         const auto at = std::ranges::search(file, mark, {}, {}, as_byte).begin() - file.begin();
@@ -844,6 +845,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     };
     const std::string ntsc_film =
         "-f lavfi -i testsrc=s=320x240:r=30000/1001:d=1 -f lavfi -i sine=r=48000:d=1 ";
+    // A DV frame's header block opens with its ID, then the system bit (1 for PAL) over 0x3F.
+    const std::string_view ntsc_dv_header("\x1F\x07\x00\x3F", 4);
+    const std::string_view pal_dv_header("\x1F\x07\x00\xBF", 4);
+    WriteFile(
+        folder_ / "dv_system.dv",
+        with_byte_at(ReadFile(CachedMedia("frames_ntsc.dv",
+                                          "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.5 -f lavfi -i "
+                                          "sine=r=48000:d=0.5 -target ntsc-dv")),
+                     ntsc_dv_header, 3, 0xBF));
+    WriteFile(
+        folder_ / "dv_system.avi",
+        with_byte_at(ReadFile(CachedMedia("frames_pal_dv.avi",
+                                          "-f lavfi -i testsrc=s=720x576:r=25:d=0.5 -f lavfi -i "
+                                          "sine=r=48000:d=0.5 -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le")),
+                     pal_dv_header, 3, 0x3F));
     WriteFile(folder_ / "prores_flags.mov",
               with_byte_at(ReadFile(CachedMedia("frames_prores.mov",
                                                 ntsc_film + "-c:v prores_ks -profile:v 3 -c:a pcm_s16le")),
@@ -1303,6 +1319,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "to JPEG or PNG first."},
         {"hole.mkv",
          "/hole.mkv: Only 0:00:01.12 of the 0:00:01.61 of its audio could be decoded and encoded again"},
+        {"dv_system.dv", "/dv_system.dv: " + kDamagedMedia +
+                             "its DV frame at byte 0 gives 625 lines (field DSF), where the frame after it "
+                             "begins at byte 120000, as after a frame of 525 lines\n"},
         {"prores_flags.mov",
          "/prores_flags.mov: Only 0:00:00.53 of the 0:00:01.00 of its video could be decoded and encoded "
          "again\n"},
@@ -1331,6 +1350,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                   too_long("long_last.m2v", "720x480 NTSC", "72 fields (1.201 seconds)", "0:00:00.90"));
     // Groups that are short enough however long their pictures are shown.
     Succeed("add film.zr short_groups.m2v tone.ac3");
+    EXPECT_THAT(Succeed("add film.zr dv_system.avi"),
+                HasSubstr("dv_system.avi: video, MPEG-2 720x480 NTSC 4:3, 0:00:00.53"));
     Succeed("build film.zr -o film.iso");
 }
 

@@ -13,6 +13,13 @@
 
 namespace {
 
+// Bare DV films of a few frames: PAL and NTSC, and PAL of two channels a frame.
+const std::string kPalDv =
+    "-f lavfi -i testsrc=s=720x576:r=25:d=0.2 -f lavfi -i sine=r=48000:d=0.2 -target pal-dv";
+const std::string kNtscDv =
+    "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.2 -f lavfi -i sine=r=48000:d=0.2 -target ntsc-dv";
+const std::string kPalDv50 = "-f lavfi -i testsrc=s=720x576:r=25:d=0.2 -pix_fmt yuv422p -c:v dvvideo -f dv";
+
 // Whole films of each container that the walks know, and of others that they leave alone, whatever their
 // length: the Matroska film of 12 seconds holds more clusters than the walk reads.
 TEST(ContainerDamage, AWholeFilmOfAnyContainerIsNotDamaged) {
@@ -28,6 +35,9 @@ TEST(ContainerDamage, AWholeFilmOfAnyContainerIsNotDamaged) {
         {"walked.avi", film + "-c:v mpeg4 -c:a mp3"},
         {"walked.flv", film + h264 + "-c:a aac"},
         {"walked_sorenson.flv", film + "-c:v flv -c:a mp3 -ar 44100"},
+        {"walked_pal.dv", kPalDv},
+        {"walked_ntsc.dv", kNtscDv},
+        {"walked_pal_dv50.dv", kPalDv50},
     };
     for (const auto& [name, arguments] : forms) {
         const std::optional<platform::media::HeaderFieldFault> fault =
@@ -75,6 +85,36 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
         {test::Bytes(film.begin(), film.begin() + tags[3] + 5),
          "the tag at byte " + at(tags[3]) +
              " is cut in its header (field TagType, DataSize), where the file holds 5 of its 11 bytes"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        const auto input = platform::media::MediaInputOverBytes(bytes);
+        const std::optional<platform::media::HeaderFieldFault> fault =
+            platform::media::FindContainerDamage(*input);
+        ASSERT_TRUE(fault) << text;
+        EXPECT_EQ(fault->Text(), text);
+    }
+}
+
+// A bare DV film whose frame's system bit is flipped: the first of a PAL film, a later one of an NTSC film,
+// and the first of a PAL film of two channels a frame.
+TEST(ContainerDamage, NamesTheDvFrameWhoseSystemBitGivesAnotherLengthThanItsOwn) {
+    const auto flipped = [](const char* name, const std::string& arguments, std::size_t frame) {
+        test::Bytes film = test::ReadFile(test::CachedMedia(name, arguments));
+        film.at(frame + 3) ^= 0x80;
+        return film;
+    };
+    const std::pair<test::Bytes, std::string> cases[] = {
+        {flipped("walked_pal.dv", kPalDv, 0),
+         "its DV frame at byte 0 gives 525 lines (field DSF), where the frame after it begins at byte "
+         "144000, "
+         "as after a frame of 625 lines"},
+        {flipped("walked_ntsc.dv", kNtscDv, 240000),
+         "its DV frame at byte 240000 gives 625 lines (field DSF), where the frame after it begins at byte "
+         "360000, as after a frame of 525 lines"},
+        {flipped("walked_pal_dv50.dv", kPalDv50, 0),
+         "its DV frame at byte 0 gives 525 lines (field DSF), where the frame after it begins at byte "
+         "288000, "
+         "as after a frame of 625 lines"},
     };
     for (const auto& [bytes, text] : cases) {
         const auto input = platform::media::MediaInputOverBytes(bytes);
