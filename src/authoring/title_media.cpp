@@ -277,14 +277,17 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
                              (several ? " are" : " is") + " left out");
 }
 
-/// The readers of an AVI file go by its headers and its index, and the reader of a bare DV file by each
-/// frame's header: where those are damaged they take its pictures or its sound short, or leave them out,
-/// without a word. Such a file is refused before it is read.
+/// The readers of an AVI file go by its headers and its index, the reader of a bare DV file by each frame's
+/// header, and Theora pictures by the rate of their header: where those are damaged they take its pictures
+/// or its sound short, or leave them out, without a word. Such a file is refused before it is read.
 void RefuseDamagedHeaders(const FileSpec& file) {
     if (!file.Valid()) return;
-    std::optional<platform::media::HeaderFieldFault> fault = platform::media::FindAviDamage(file.FullPath());
-    if (!fault) fault = platform::media::FindDvDamage(file.FullPath());
-    if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    using Walk = std::optional<platform::media::HeaderFieldFault> (*)(const std::string&);
+    for (const Walk find : {Walk{platform::media::FindAviDamage}, Walk{platform::media::FindDvDamage},
+                            Walk{platform::media::FindTheoraDamage}}) {
+        if (const std::optional<platform::media::HeaderFieldFault> fault = find(file.FullPath()))
+            throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    }
 }
 
 TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {

@@ -142,15 +142,12 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
-// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`, with
-// the page's checksum made again so that the readers take it (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7,
-// over the page with its checksum field zero).
-Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
-    const std::size_t packet = 27 + std::size_t(ogg.at(26));
-    std::size_t page = packet;
+// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
+// test has changed (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the page with its checksum field
+// zero).
+Bytes WithFirstPageChecked(Bytes ogg) {
+    std::size_t page = 27 + std::size_t(ogg.at(26));
     for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
-    ogg.at(packet + 11) = channels;
-    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
     std::fill_n(ogg.begin() + 22, 4, 0);
     std::uint32_t crc = 0;
     for (std::size_t i = 0; i < page; ++i) {
@@ -159,6 +156,25 @@ Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
     }
     for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
     return ogg;
+}
+
+// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`.
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    const std::size_t packet = 27 + std::size_t(ogg.at(26));
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    return WithFirstPageChecked(std::move(ogg));
+}
+
+// An Ogg file of Theora whose identification header, on the first page, gives its pictures the rate
+// `numerator`/`denominator` (FRN and FRD, most significant byte first).
+Bytes WithTheoraRate(Bytes ogg, std::uint32_t numerator, std::uint32_t denominator) {
+    const std::size_t rate = 27 + std::size_t(ogg.at(26)) + 22;
+    for (int i = 0; i < 4; ++i) {
+        ogg.at(rate + i) = std::uint8_t(numerator >> (24 - 8 * i));
+        ogg.at(rate + 4 + i) = std::uint8_t(denominator >> (24 - 8 * i));
+    }
+    return WithFirstPageChecked(std::move(ogg));
 }
 
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
@@ -836,7 +852,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
     // Films whose first frame's own header is damaged: a bare DV film's system bit, a ProRes frame's flags
     // and the profile of a 10-bit H.264 film's sequence parameters; their readers lost every picture after
-    // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole.
+    // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole. And a Theora
+    // film whose header gives a rate that no film has, from which alone its pictures take their times.
     const auto with_byte_at = [](Bytes file, std::string_view mark, std::size_t offset, std::uint8_t value) {
         const auto as_byte = [](char c) { return static_cast<std::uint8_t>(c); };
         const auto at = std::ranges::search(file, mark, {}, {}, as_byte).begin() - file.begin();
@@ -864,6 +881,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
               with_byte_at(ReadFile(CachedMedia("frames_prores.mov",
                                                 ntsc_film + "-c:v prores_ks -profile:v 3 -c:a pcm_s16le")),
                            "icpf", 16, 0xFF));
+    WriteFile(folder_ / "theora_rate.ogg",
+              WithTheoraRate(
+                  ReadFile(CachedMedia("frames_theora.ogg", ntsc_film + "-c:v libtheora -c:a libvorbis")),
+                  2500, 1));
     WriteFile(
         folder_ / "h264_profile.mp4",
         with_byte_at(ReadFile(CachedMedia("frames_h264.mp4", ntsc_film + "-c:v libx264 -preset veryfast "
@@ -1325,6 +1346,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"prores_flags.mov",
          "/prores_flags.mov: Only 0:00:00.53 of the 0:00:01.00 of its video could be decoded and encoded "
          "again\n"},
+        {"theora_rate.ogg",
+         "/theora_rate.ogg: " + kDamagedMedia +
+             "its Theora header at byte 28 gives a rate of 2500/1 pictures a second (field "
+             "FRN, FRD), where films are shot at 1000 pictures a second at most\n"},
         {"h264_profile.mp4",
          "/h264_profile.mp4: Only 0:00:00.07 of the 0:00:01.00 of its video could be decoded and encoded "
          "again\n"},
