@@ -277,17 +277,21 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
                              (several ? " are" : " is") + " left out");
 }
 
-/// The readers of an AVI file go by its headers and its index, and where those are damaged they take its
-/// pictures or its sound short, or leave them out, without a word: such a file is refused before it is read.
-void RefuseDamagedAvi(const FileSpec& file) {
+/// The readers of an AVI file go by its headers and its index, the reader of a bare DV file by each frame's
+/// header, and Theora pictures by the rate of their header: where those are damaged they take its pictures
+/// or its sound short, or leave them out, without a word. Such a file is refused before it is read.
+void RefuseDamagedHeaders(const FileSpec& file) {
     if (!file.Valid()) return;
-    if (const std::optional<platform::media::HeaderFieldFault> fault =
-            platform::media::FindAviDamage(file.FullPath()))
-        throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    using Walk = std::optional<platform::media::HeaderFieldFault> (*)(const std::string&);
+    for (const Walk find : {Walk{platform::media::FindAviDamage}, Walk{platform::media::FindDvDamage},
+                            Walk{platform::media::FindTheoraDamage}}) {
+        if (const std::optional<platform::media::HeaderFieldFault> fault = find(file.FullPath()))
+            throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    }
 }
 
 TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    RefuseDamagedAvi(file);
+    RefuseDamagedHeaders(file);
     const Streams streams = ImportStreams(project, file, tickler);
     // A still picture makes a title too.
     auto video = std::ranges::find_if(streams, IsVideo);
@@ -317,7 +321,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
 
 void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler,
                      TitleMedia& media) {
-    RefuseDamagedAvi(file);
+    RefuseDamagedHeaders(file);
     const Streams streams = ImportStreams(project, file, tickler);
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
     const Contents contents = ContentsOf(file);

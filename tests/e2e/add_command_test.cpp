@@ -142,15 +142,12 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
-// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`, with
-// the page's checksum made again so that the readers take it (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7,
-// over the page with its checksum field zero).
-Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
-    const std::size_t packet = 27 + std::size_t(ogg.at(26));
-    std::size_t page = packet;
+// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
+// test has changed (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the page with its checksum field
+// zero).
+Bytes WithFirstPageChecked(Bytes ogg) {
+    std::size_t page = 27 + std::size_t(ogg.at(26));
     for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
-    ogg.at(packet + 11) = channels;
-    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
     std::fill_n(ogg.begin() + 22, 4, 0);
     std::uint32_t crc = 0;
     for (std::size_t i = 0; i < page; ++i) {
@@ -159,6 +156,25 @@ Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
     }
     for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
     return ogg;
+}
+
+// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`.
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    const std::size_t packet = 27 + std::size_t(ogg.at(26));
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    return WithFirstPageChecked(std::move(ogg));
+}
+
+// An Ogg file of Theora whose identification header, on the first page, gives its pictures the rate
+// `numerator`/`denominator` (FRN and FRD, most significant byte first).
+Bytes WithTheoraRate(Bytes ogg, std::uint32_t numerator, std::uint32_t denominator) {
+    const std::size_t rate = 27 + std::size_t(ogg.at(26)) + 22;
+    for (int i = 0; i < 4; ++i) {
+        ogg.at(rate + i) = std::uint8_t(numerator >> (24 - 8 * i));
+        ogg.at(rate + 4 + i) = std::uint8_t(denominator >> (24 - 8 * i));
+    }
+    return WithFirstPageChecked(std::move(ogg));
 }
 
 std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
@@ -834,6 +850,46 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
     WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
+    // Films whose first frame's own header is damaged: a bare DV film's system bit, a ProRes frame's flags
+    // and the profile of a 10-bit H.264 film's sequence parameters; their readers lost every picture after
+    // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole. And a Theora
+    // film whose header gives a rate that no film has, from which alone its pictures take their times.
+    const auto with_byte_at = [](Bytes file, std::string_view mark, std::size_t offset, std::uint8_t value) {
+        const auto as_byte = [](char c) { return static_cast<std::uint8_t>(c); };
+        const auto at = std::ranges::search(file, mark, {}, {}, as_byte).begin() - file.begin();
+        file.at(static_cast<std::size_t>(at) + offset) = value;
+        return file;
+    };
+    const std::string ntsc_film =
+        "-f lavfi -i testsrc=s=320x240:r=30000/1001:d=1 -f lavfi -i sine=r=48000:d=1 ";
+    // A DV frame's header block opens with its ID, then the system bit (1 for PAL) over 0x3F.
+    const std::string_view ntsc_dv_header("\x1F\x07\x00\x3F", 4);
+    const std::string_view pal_dv_header("\x1F\x07\x00\xBF", 4);
+    WriteFile(
+        folder_ / "dv_system.dv",
+        with_byte_at(ReadFile(CachedMedia("frames_ntsc.dv",
+                                          "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.5 -f lavfi -i "
+                                          "sine=r=48000:d=0.5 -target ntsc-dv")),
+                     ntsc_dv_header, 3, 0xBF));
+    WriteFile(
+        folder_ / "dv_system.avi",
+        with_byte_at(ReadFile(CachedMedia("frames_pal_dv.avi",
+                                          "-f lavfi -i testsrc=s=720x576:r=25:d=0.5 -f lavfi -i "
+                                          "sine=r=48000:d=0.5 -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le")),
+                     pal_dv_header, 3, 0x3F));
+    WriteFile(folder_ / "prores_flags.mov",
+              with_byte_at(ReadFile(CachedMedia("frames_prores.mov",
+                                                ntsc_film + "-c:v prores_ks -profile:v 3 -c:a pcm_s16le")),
+                           "icpf", 16, 0xFF));
+    WriteFile(folder_ / "theora_rate.ogg",
+              WithTheoraRate(
+                  ReadFile(CachedMedia("frames_theora.ogg", ntsc_film + "-c:v libtheora -c:a libvorbis")),
+                  2500, 1));
+    WriteFile(
+        folder_ / "h264_profile.mp4",
+        with_byte_at(ReadFile(CachedMedia("frames_h264.mp4", ntsc_film + "-c:v libx264 -preset veryfast "
+                                                                         "-pix_fmt yuv422p10le -c:a aac")),
+                     "avcC", 13, 0x42));
     Succeed("add film.zr ntsc.mpg");
 
     const std::string kStillLimit =
@@ -1284,6 +1340,19 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "to JPEG or PNG first."},
         {"hole.mkv",
          "/hole.mkv: Only 0:00:01.12 of the 0:00:01.61 of its audio could be decoded and encoded again"},
+        {"dv_system.dv", "/dv_system.dv: " + kDamagedMedia +
+                             "its DV frame at byte 0 gives 625 lines (field DSF), where the frame after it "
+                             "begins at byte 120000, as after a frame of 525 lines\n"},
+        {"prores_flags.mov",
+         "/prores_flags.mov: Only 0:00:00.53 of the 0:00:01.00 of its video could be decoded and encoded "
+         "again\n"},
+        {"theora_rate.ogg",
+         "/theora_rate.ogg: " + kDamagedMedia +
+             "its Theora header at byte 28 gives a rate of 2500/1 pictures a second (field "
+             "FRN, FRD), where films are shot at 1000 pictures a second at most\n"},
+        {"h264_profile.mp4",
+         "/h264_profile.mp4: Only 0:00:00.07 of the 0:00:01.00 of its video could be decoded and encoded "
+         "again\n"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 
@@ -1306,6 +1375,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                   too_long("long_last.m2v", "720x480 NTSC", "72 fields (1.201 seconds)", "0:00:00.90"));
     // Groups that are short enough however long their pictures are shown.
     Succeed("add film.zr short_groups.m2v tone.ac3");
+    EXPECT_THAT(Succeed("add film.zr dv_system.avi"),
+                HasSubstr("dv_system.avi: video, MPEG-2 720x480 NTSC 4:3, 0:00:00.53"));
     Succeed("build film.zr -o film.iso");
 }
 

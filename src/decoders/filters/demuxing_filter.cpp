@@ -21,14 +21,11 @@ namespace DirectShow {
 namespace {
 
 using platform::media::Demuxer;
+using platform::media::kDamagedReadsInARow;
 using platform::media::MediaStatus;
 using platform::media::Packet;
 using platform::media::StreamFacts;
 using platform::media::StreamKind;
-
-// A damaged stretch of a medium may take the demuxer a few tries to step over; more in a row end the
-// stream, so that damage cannot keep a thread busy.
-constexpr int kDamagedReadsInARow = 32;
 
 constexpr std::uint32_t kAllCapabilities =
     IMediaSeeking::kCanSeekAbsolute | IMediaSeeking::kCanSeekForwards | IMediaSeeking::kCanSeekBackwards |

@@ -14,12 +14,11 @@
 namespace DirectShow {
 namespace {
 
+using platform::media::kDamagedReadsInARow;
 using platform::media::MediaStatus;
 using platform::media::StreamFacts;
 using platform::media::StreamKind;
 
-// A damaged stretch may take the demuxer a few reads to step over; more in a row end the medium.
-constexpr int kDamagedReadsInARow = 32;
 /// Pictures that start this close to a time count as starting at it.
 constexpr double kSameTime = 1e-6;
 /// A time further ahead than this is reached by seeking rather than by decoding on.

@@ -29,4 +29,11 @@ private:
     bool stopped_ = false;
 };
 
+/// The value of a field that a format writes most significant byte first.
+inline std::uint64_t BigEndian(std::span<const std::uint8_t> bytes) {
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : bytes) value = value << 8 | byte;
+    return value;
+}
+
 }  // namespace platform::media

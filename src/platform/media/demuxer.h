@@ -16,6 +16,10 @@ namespace platform::media {
 
 class MediaInput;
 
+/// A damaged stretch of a medium may take the demuxer a few reads to step over; more in a row end the
+/// medium, so that damage cannot keep a thread busy.
+inline constexpr int kDamagedReadsInARow = 32;
+
 /// What the demuxer knows of the container as a whole.
 struct ContainerFacts {
     /// ffprobe's format name, such as "avi", "mpeg", "mpegts", "matroska,webm" or "asf".

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/byte_window.h"
 #include "platform/media/media_input.h"
 
 namespace platform::media {
@@ -33,12 +34,6 @@ constexpr std::uint8_t kVideoTag = 9;
 constexpr std::uint8_t kScriptTag = 18;
 // Beyond this the walk stops without a word: a film of hours has some hundreds of thousands.
 constexpr std::uint64_t kMostTags = std::uint64_t(1) << 22;
-
-std::uint64_t BigEndian(std::span<const std::uint8_t> bytes) {
-    std::uint64_t value = 0;
-    for (const std::uint8_t byte : bytes) value = value << 8 | byte;
-    return value;
-}
 
 std::size_t ReadAt(MediaInput& input, std::uint64_t at, std::span<std::uint8_t> out) {
     const Result<std::size_t> read = input.ReadAt(static_cast<std::int64_t>(at), out);

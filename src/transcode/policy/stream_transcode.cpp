@@ -1,6 +1,7 @@
 #include "transcode/policy/stream_transcode.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "core/editors/editor_embryo.h"
@@ -16,6 +17,7 @@
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/last_picture_time.h"
 #include "schema/stream/ancestor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -101,14 +103,37 @@ void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stre
 /// the sound's rate ends at its last sample, one sample period more.
 constexpr double kLongestShortfall = 0.1;
 
+/// The platform's decoders give no word of a picture that they cannot decode, and a damaged header makes
+/// them lose every picture after it: pictures that end before the last of their stream's own packets is
+/// shown by more than this were lost so. Less may be a last group of pictures cut short, whose last
+/// pictures are not whole. Seconds.
+constexpr double kLongestPicturesShortfall = 0.25;
+
+/// Refuses pictures of a video stream that only the platform's decoders read that end before the last of
+/// its own packets in the span from `start` to `end` is shown. The stream has the length of its file, whose
+/// sound may go on longer: only pictures short of that are held against the packets, which are read for it.
+void RequireWholePictures(const DVDStream& source, const DVDStream& result, double start, double end) {
+    const double held = result.Duration();
+    if (held >= end - start - kLongestPicturesShortfall) return;
+    const std::optional<double> last = platform::media::LastPictureTime(source.GetFile().FullPath());
+    if (!last) return;
+    const double shown = std::min(end, *last) - std::max(start, source.StartTime());
+    if (held >= shown - kLongestPicturesShortfall) return;
+    // The pictures that were lost are said against the span where they end with it, as they mostly do.
+    const bool end_with_span = end - *last <= kLongestPicturesShortfall;
+    throw TranscodeExceptions::ResultCutShort(true, held, end_with_span ? end - start : shown);
+}
+
 /// A still lasts as long as it is shown, whatever its encode; sound and motion video last what they played.
-/// Video that only the platform's decoders read has the length of its file, whose sound may go on longer.
+/// Video that only the platform's decoders read has the length of its file, whose sound may go on longer,
+/// and its pictures last what its own packets do.
 /// Sound kept as its container held it begins where its first frame does, which may be after the span's
 /// start, where the decoders give silence, and where the file's frames of it end before the span does, as
 /// sound that ends before the pictures, it lasts what those frames do: a result shorter lost some of them.
 void RequireWhole(const DVDStream& source, const DVDStream& result, double start, double end,
                   const ImportedSound& sound) {
     const bool own_length = source.IsMotionVideo() && source.ClassType() != Stream::eStreamClassVideo;
+    if (source.IsMotionVideo() && !own_length) return RequireWholePictures(source, result, start, end);
     if (!source.IsAudio() && !own_length) return;
     const std::uint32_t rate = source.IsAudio() ? source.GetStreamInfo().GetSampleRate() : 0;
     const double last_sample = rate > 0 ? 1.0 / rate : 0.0;

@@ -1,6 +1,8 @@
 #include "platform/media/container_damage.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,24 @@
 #include "support/media.h"
 
 namespace {
+
+// Bare DV films of a few frames: PAL and NTSC, and PAL of two channels a frame.
+const std::string kPalDv =
+    "-f lavfi -i testsrc=s=720x576:r=25:d=0.2 -f lavfi -i sine=r=48000:d=0.2 -target pal-dv";
+const std::string kNtscDv =
+    "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.2 -f lavfi -i sine=r=48000:d=0.2 -target ntsc-dv";
+const std::string kPalDv50 = "-f lavfi -i testsrc=s=720x576:r=25:d=0.2 -pix_fmt yuv422p -c:v dvvideo -f dv";
+
+// Each file of bytes is damaged in the words given.
+void ExpectFaults(std::span<const std::pair<test::Bytes, std::string>> cases) {
+    for (const auto& [bytes, text] : cases) {
+        const auto input = platform::media::MediaInputOverBytes(bytes);
+        const std::optional<platform::media::HeaderFieldFault> fault =
+            platform::media::FindContainerDamage(*input);
+        ASSERT_TRUE(fault) << text;
+        EXPECT_EQ(fault->Text(), text);
+    }
+}
 
 // Whole films of each container that the walks know, and of others that they leave alone, whatever their
 // length: the Matroska film of 12 seconds holds more clusters than the walk reads.
@@ -28,6 +48,10 @@ TEST(ContainerDamage, AWholeFilmOfAnyContainerIsNotDamaged) {
         {"walked.avi", film + "-c:v mpeg4 -c:a mp3"},
         {"walked.flv", film + h264 + "-c:a aac"},
         {"walked_sorenson.flv", film + "-c:v flv -c:a mp3 -ar 44100"},
+        {"walked_pal.dv", kPalDv},
+        {"walked_ntsc.dv", kNtscDv},
+        {"walked_pal_dv50.dv", kPalDv50},
+        {"walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis"},
     };
     for (const auto& [name, arguments] : forms) {
         const std::optional<platform::media::HeaderFieldFault> fault =
@@ -76,13 +100,63 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
          "the tag at byte " + at(tags[3]) +
              " is cut in its header (field TagType, DataSize), where the file holds 5 of its 11 bytes"},
     };
-    for (const auto& [bytes, text] : cases) {
-        const auto input = platform::media::MediaInputOverBytes(bytes);
-        const std::optional<platform::media::HeaderFieldFault> fault =
-            platform::media::FindContainerDamage(*input);
-        ASSERT_TRUE(fault) << text;
-        EXPECT_EQ(fault->Text(), text);
-    }
+    ExpectFaults(cases);
+}
+
+// A bare DV film whose frame's system bit is flipped: the first of a PAL film, a later one of an NTSC film,
+// and the first of a PAL film of two channels a frame.
+TEST(ContainerDamage, NamesTheDvFrameWhoseSystemBitGivesAnotherLengthThanItsOwn) {
+    const auto flipped = [](const char* name, const std::string& arguments, std::size_t frame) {
+        test::Bytes film = test::ReadFile(test::CachedMedia(name, arguments));
+        film.at(frame + 3) ^= 0x80;
+        return film;
+    };
+    const std::pair<test::Bytes, std::string> cases[] = {
+        {flipped("walked_pal.dv", kPalDv, 0),
+         "its DV frame at byte 0 gives 525 lines (field DSF), where the frame after it begins at byte "
+         "144000, "
+         "as after a frame of 625 lines"},
+        {flipped("walked_ntsc.dv", kNtscDv, 240000),
+         "its DV frame at byte 240000 gives 625 lines (field DSF), where the frame after it begins at byte "
+         "360000, as after a frame of 525 lines"},
+        {flipped("walked_pal_dv50.dv", kPalDv50, 0),
+         "its DV frame at byte 0 gives 525 lines (field DSF), where the frame after it begins at byte "
+         "288000, "
+         "as after a frame of 625 lines"},
+    };
+    ExpectFaults(cases);
+}
+
+// A Theora film whose header's rate no film has: first of its file's streams at 25/1 given 2500, and after
+// its sound at 30000/1001 given a denominator of 1.
+TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
+    const std::string film = "-f lavfi -i testsrc=s=160x120:r=25:d=1 -f lavfi -i sine=r=48000:d=1 ";
+    const auto with_rate = [](const char* name, const std::string& arguments, std::uint32_t numerator,
+                              std::uint32_t denominator) {
+        test::Bytes ogg = test::ReadFile(test::CachedMedia(name, arguments));
+        const std::string_view mark("\x80theora", 7);
+        const auto at = std::ranges::search(ogg, mark, {}, {}, [](char c) { return std::uint8_t(c); });
+        const auto rate = static_cast<std::size_t>(at.begin() - ogg.begin()) + 22;
+        for (int i = 0; i < 4; ++i) {
+            ogg.at(rate + i) = std::uint8_t(numerator >> (24 - 8 * i));
+            ogg.at(rate + 4 + i) = std::uint8_t(denominator >> (24 - 8 * i));
+        }
+        return std::pair(ogg, rate - 22);
+    };
+    const auto [first, first_at] =
+        with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", 2500, 1);
+    const auto [after, after_at] = with_rate(
+        "walked_theora_after.ogg",
+        "-f lavfi -i testsrc=s=160x120:r=30000/1001:d=1 -f lavfi -i sine=r=48000:d=1 -map 1 -map 0 -c:v "
+        "libtheora -c:a libvorbis",
+        30000, 1);
+    const auto says = [](std::size_t at, const std::string& rate) {
+        return "its Theora header at byte " + std::to_string(at) + " gives a rate of " + rate +
+               " pictures a second (field FRN, FRD), where films are shot at 1000 pictures a second at most";
+    };
+    const std::pair<test::Bytes, std::string> cases[] = {{first, says(first_at, "2500/1")},
+                                                         {after, says(after_at, "30000/1")}};
+    ExpectFaults(cases);
 }
 
 }  // namespace
