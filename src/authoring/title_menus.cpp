@@ -12,6 +12,7 @@
 #include "decoders/still/psd_parse.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/page_chain.h"
 #include "macros/menus/chapters/template_menu.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -132,6 +133,9 @@ std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec&
     } catch (const Deduva::TemplateRefused& refused) {
         // What the template's own page fails on is said of the template.
         WorkingOn(artwork, [&] { std::rethrow_if_nested(refused); });
+        throw;
+    } catch (const Deduva::NoNextPage&) {
+        WorkingOn(artwork, [] { throw; });
         throw;
     }
 }

@@ -501,6 +501,25 @@ TEST(MenuTemplateNotes, ABackgroundThatLeavesButtonsOutsideTheFrameIsRefusedByIt
     }
 }
 
+// A page of one slot leads on to the next page of a title's chapters only by a NEXT button of its own.
+TEST(MenuTemplateNotes, ATemplateWithoutANextButtonForChaptersPastItsSlotsIsRefusedByItsName) {
+    TempDir folder;
+    MakeClip(folder, "t1.mpg", {.seconds = 2});
+    ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 0.6,1.2").status, 0);
+    WritePsd(folder, "t.psd", R"({"width": 720, "height": 480, "layers": [
+        {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}},
+        {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})");
+    const Bytes project = ReadFile(folder / "film.zr");
+
+    const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "deduva: " + (folder / "t.psd") +
+                  ": Menu Editor is not valid: the buttons to come need another page, and it has no "
+                  "layer \"next j\" to lead to one\n");
+    EXPECT_EQ(ReadFile(folder / "film.zr"), project);
+}
+
 // GIMP keeps a layer dragged past the canvas's corner whole, at its own offsets. The fixture is a 360 x 240
 // canvas whose "chapter 1 J" lies at -20,-15, written by GIMP 2.10 in batch mode with this script-fu:
 //   (let* ((img (car (gimp-image-new 360 240 RGB)))
