@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parse.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/page_chain.h"
 #include "macros/menus/chapters/template_menu.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -44,6 +48,24 @@ Deduva::ImportedStreams Import(const ZREditor& project, const FileSpec& file, co
         }
     }
     return imported;
+}
+
+/// A picture behind the menus is shown as one picture. The layers of a PSD file would each be taken as a part
+/// of the menu instead: its drawing lost but for its background layer, and its layers named as a template's
+/// taking the buttons' numbers.
+void RequireOnePicture(const FileSpec& background) {
+    CPsdParser_Impl_PSDParse psd;
+    MediaInfo record;
+    if (!psd.Open(background.FullPath()) || !psd.GetMediaInfo(record)) return;
+    // A group's own records are not layers that the editor shows apart.
+    const auto drawn = std::ranges::count_if(psd.Layers(), [](const PsdLayerRecord& layer) {
+        return layer.section == PsdLayerRecord::Section::None;
+    });
+    if (drawn <= 1) return;
+    throw Failure(background,
+                  "It has " + std::to_string(drawn) +
+                      " layers, and the picture behind the menus is shown as one picture: save it "
+                      "flattened, as a PNG file or as a PSD file of one layer");
 }
 
 void RequireMenulessTitledDVD(const ZREditor& project) {
@@ -102,12 +124,18 @@ std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec&
         WorkingOn(artwork, [&] { return Import(project, artwork, tickler, true); });
     RequireChapterLayer(artwork, layers);
     std::optional<Deduva::ImportedStreams> moving;
-    if (background) moving = WorkingOn(*background, [&] { return Import(project, *background, tickler); });
+    if (background) {
+        RequireOnePicture(*background);
+        moving = WorkingOn(*background, [&] { return Import(project, *background, tickler); });
+    }
     try {
         return Deduva::MakeTemplateMenus(project, artwork, layers, moving, DiscName(project), tickler);
     } catch (const Deduva::TemplateRefused& refused) {
         // What the template's own page fails on is said of the template.
         WorkingOn(artwork, [&] { std::rethrow_if_nested(refused); });
+        throw;
+    } catch (const Deduva::NoNextPage&) {
+        WorkingOn(artwork, [] { throw; });
         throw;
     }
 }

@@ -36,6 +36,7 @@
 #include "render/compositor/menu_picture.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
+#include "support/locations.h"
 #include "support/media.h"
 #include "support/menu_cells.h"
 #include "support/psd_files.h"
@@ -101,6 +102,11 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
                   "/words.png: Not video, audio or a picture in a format that can be read");
     ExpectFailure("menu film.zr --background cut.png",
                   "/cut.png: The picture is damaged or cut short, and cannot be decoded");
+    // A template drawn in GIMP, its layers apart, where a flattened picture belongs.
+    WriteFile(folder_ / "layered.psd", ReadFile(SourcePath("tests/e2e/fixtures/past_the_corner.psd")));
+    ExpectFailure("menu film.zr --background layered.psd",
+                  "/layered.psd: It has 3 layers, and the picture behind the menus is shown as one picture: "
+                  "save it flattened, as a PNG file or as a PSD file of one layer");
     // Each slot's button layer takes a button of the menu, though a page shows 20 slots at most.
     for (const char* slots : {"thirty-seven", "hundred", "most"}) {
         ExpectFailure(std::string("menu film.zr ") + slots + ".psd",

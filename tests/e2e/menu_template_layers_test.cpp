@@ -9,6 +9,7 @@
 
 #include "e2e/command.h"
 #include "support/authored_project.h"
+#include "support/locations.h"
 #include "support/psd_files.h"
 
 namespace test {
@@ -241,6 +242,36 @@ TEST_P(LayerNotesTest, MenuTellsOfEachLayerThatItReadsOtherwiseThanTheEditorShow
     std::string notes;
     for (const std::string& note : row.notes) notes += "deduva: " + (folder_ / "t.psd") + ": " + note + "\n";
     EXPECT_EQ(made.err, notes);
+}
+
+// GIMP keeps a layer mask apart from the layer's pixels, which are what the menus draw. The fixture's
+// "chapter 1 J" is masked to an ellipse; written by GIMP 2.10 in batch mode with this script-fu:
+//   (let* ((img (car (gimp-image-new 360 240 RGB)))
+//          (bg (car (gimp-layer-new img 360 240 RGB-IMAGE "background" 100 LAYER-MODE-NORMAL)))
+//          (b1 (car (gimp-layer-new img 100 60 RGBA-IMAGE "chapter 1 J" 100 LAYER-MODE-NORMAL)))
+//          (b2 (car (gimp-layer-new img 100 60 RGBA-IMAGE "chapter 2 J" 100 LAYER-MODE-NORMAL))))
+//     (gimp-image-insert-layer img bg 0 0) (gimp-context-set-foreground '(32 48 96))
+//     (gimp-drawable-fill bg FILL-FOREGROUND)
+//     (gimp-image-insert-layer img b1 0 0) (gimp-image-insert-layer img b2 0 0)
+//     (gimp-context-set-foreground '(255 255 0))
+//     (gimp-drawable-fill b1 FILL-FOREGROUND) (gimp-drawable-fill b2 FILL-FOREGROUND)
+//     (gimp-layer-set-offsets b1 40 40) (gimp-layer-set-offsets b2 200 100)
+//     (let ((m (car (gimp-layer-create-mask b1 ADD-MASK-BLACK))))
+//       (gimp-layer-add-mask b1 m)
+//       (gimp-image-select-ellipse img CHANNEL-OP-REPLACE 40 40 100 60)
+//       (gimp-context-set-foreground '(255 255 255))
+//       (gimp-drawable-edit-fill m FILL-FOREGROUND) (gimp-selection-none img))
+//     (file-psd-save RUN-NONINTERACTIVE img bg "masked_button.psd" "masked_button.psd" 1 0))
+TEST_F(CommandTest, MenuTellsOfALayerMaskThatItDoesNotRead) {
+    WriteFile(folder_ / "t.psd", ReadFile(SourcePath("tests/e2e/fixtures/masked_button.psd")));
+    MakeClip(folder_, "t.mpg", {.pal = false, .seconds = 2});
+    Succeed("add film.zr t.mpg --chapters 1");
+
+    const ShellResult made = RunDeduva(folder_, "menu film.zr t.psd");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "deduva: " + (folder_ / "t.psd") +
+                            ": Its layer \"chapter 1 J\" has a layer mask, which the menus do not read: its "
+                            "pixels' own alpha is what counts, so apply the mask to the layer\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, LayerNotesTest, testing::ValuesIn(kCases),

@@ -22,6 +22,7 @@
 #include "model/project/pgc/pgc_overview_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
+#include "support/locations.h"
 #include "support/menu_cells.h"
 #include "support/psd_files.h"
 #include "support/shell.h"
@@ -497,6 +498,54 @@ TEST(MenuTemplateNotes, ABackgroundThatLeavesButtonsOutsideTheFrameIsRefusedByIt
                       ", and the menu's frame is the background, laid from the canvas's corner: " +
                       row.outside + " outside it; make the background layer cover the whole canvas\n");
         EXPECT_EQ(ReadFile(folder / "film.zr"), project);
+    }
+}
+
+// A page of one slot leads on to the next page of a title's chapters only by a NEXT button of its own.
+TEST(MenuTemplateNotes, ATemplateWithoutANextButtonForChaptersPastItsSlotsIsRefusedByItsName) {
+    TempDir folder;
+    MakeClip(folder, "t1.mpg", {.seconds = 2});
+    ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 0.6,1.2").status, 0);
+    WritePsd(folder, "t.psd", R"({"width": 720, "height": 480, "layers": [
+        {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}},
+        {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})");
+    const Bytes project = ReadFile(folder / "film.zr");
+
+    const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "deduva: " + (folder / "t.psd") +
+                  ": Menu Editor is not valid: the buttons to come need another page, and it has no "
+                  "layer \"next j\" to lead to one\n");
+    EXPECT_EQ(ReadFile(folder / "film.zr"), project);
+}
+
+// GIMP keeps a layer dragged past the canvas's corner whole, at its own offsets. The fixture is a 360 x 240
+// canvas whose "chapter 1 J" lies at -20,-15, written by GIMP 2.10 in batch mode with this script-fu:
+//   (let* ((img (car (gimp-image-new 360 240 RGB)))
+//          (bg (car (gimp-layer-new img 360 240 RGB-IMAGE "background" 100 LAYER-MODE-NORMAL)))
+//          (b1 (car (gimp-layer-new img 100 60 RGBA-IMAGE "chapter 1 J" 100 LAYER-MODE-NORMAL)))
+//          (b2 (car (gimp-layer-new img 100 60 RGBA-IMAGE "chapter 2 J" 100 LAYER-MODE-NORMAL))))
+//     (gimp-image-insert-layer img bg 0 0) (gimp-context-set-foreground '(32 48 96))
+//     (gimp-drawable-fill bg FILL-FOREGROUND)
+//     (gimp-image-insert-layer img b1 0 0) (gimp-image-insert-layer img b2 0 0)
+//     (gimp-context-set-foreground '(255 255 0))
+//     (gimp-drawable-fill b1 FILL-FOREGROUND) (gimp-drawable-fill b2 FILL-FOREGROUND)
+//     (gimp-layer-set-offsets b1 -20 -15) (gimp-layer-set-offsets b2 200 100)
+//     (file-psd-save RUN-NONINTERACTIVE img bg "past_the_corner.psd" "past_the_corner.psd" 1 0))
+TEST(MenuTemplateNotes, ALayerBeforeTheCanvasCornerLeavesAProjectThatEveryCommandOpens) {
+    TempDir folder;
+    MakeClip(folder, "t1.mpg", {.seconds = 2});
+    ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 1").status, 0);
+    WriteFile(folder / "t.psd", ReadFile(SourcePath("tests/e2e/fixtures/past_the_corner.psd")));
+
+    const ShellResult made = RunDeduva(folder, "menu film.zr t.psd");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+    for (const char* command :
+         {"dump film.zr", "render film.zr Epgc -o menu.bmp", "build film.zr -o film.iso"}) {
+        const ShellResult result = RunDeduva(folder, command);
+        EXPECT_EQ(result.status, 0) << command << ": " << result.err.substr(0, 400);
     }
 }
 

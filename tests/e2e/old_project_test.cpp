@@ -545,9 +545,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/SubRect/Right: the edge of a "
          "rectangle of a menu lies at 1000000000 of its frame, where one from -6 to 7 belongs"},
         {FieldAfter(today, "FrameRect = ", "Right", "2147483648"),
-         "field sessionFiles/Asf/session/StreamFileArray/BS/StreamInfo/FrameRect/Right: the edge of a "
-         "rectangle in pixels lies at 2147483648, where a whole number from -2147483648 to 2147483647 "
-         "belongs"},
+         "field sessionFiles/Asf/session/StreamFileArray/BS/StreamInfo/FrameRect/Right: the rectangle in "
+         "pixels ends at 2147483648, which its 32 bits hold as -2147483648, before it starts at 0 (field "
+         "Left)"},
+
         {FieldAfter(with_menus, "HLIParams = ", "buttonCount", "19"),
          "field sessionFiles/Csf/session/StreamFileArray/BAS/HLIParams/HLITracks/HL_Info/Ahli_info/data/"
          "buttonCount: A highlight has more than 36 buttons in all of its groups together. It has 19 in "

@@ -28,6 +28,7 @@ struct PsdLayerRecord {
         std::uint32_t length = 0;  ///< Of its data in the file, the compression code included.
     };
     static constexpr std::size_t kMostChannels = 8;
+    static constexpr std::int16_t kUserMaskChannel = -2;
 
     std::uint32_t index = 0;  ///< From 1, in file order.
     std::int32_t top = 0;

@@ -149,11 +149,14 @@ std::vector<PGCEditor> CollectPages(const PGCEditor& page) {
     return pages;
 }
 
+NoNextPage::NoNextPage()
+    : QK_X(msg::kMenuEditorNotValid,
+           "the buttons to come need another page, and it has no layer \"next j\" to lead to one") {}
+
 PGCEditor GetOrAddNextPage(const PGCEditor& page) {
     if (const PGCEditor next = GetNextPage(page); next.IsValid()) return next;
     // Without a NEXT button no new page could be reached.
-    if (!TemplatePage(page).Commands(Keyword::Next, 0).IsValid())
-        QK_X::Throw(msg::kMenuEditorNotValid, "the template has no button to a next page");
+    if (!TemplatePage(page).Commands(Keyword::Next, 0).IsValid()) throw NoNextPage();
 
     const ZREditor root = page.GetZREditor();
     const PGCEditor added = DuplicatePGCInDomain(root, page, PlayerDomain::TitleSetMenu);

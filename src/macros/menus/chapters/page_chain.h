@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/qk_x.h"
 #include "model/menus/templates/template_map.h"
 
 /// The pages of a chapter menu, seen as one numbered list of buttons.
@@ -48,9 +49,15 @@ PGCEditor PageOrFirst(const PGCEditor& page, bool already_first);
 /// From the page on, each once.
 std::vector<PGCEditor> CollectPages(const PGCEditor& page);
 
+/// `msg::kMenuEditorNotValid` of a template whose buttons need another page and that has no NEXT 0 link
+/// item to lead on to another page: the template's to mend, not the project's.
+class NoNextPage : public QK_X {
+public:
+    NoNextPage();
+};
+
 /// The next page, made from a copy of this one when there is none: linked both ways, without buttons, and
-/// with a ROOT 0 link to the first page. A template without a NEXT 0 link item throws
-/// `msg::kMenuEditorNotValid`.
+/// with a ROOT 0 link to the first page. A template without a NEXT 0 link item throws `NoNextPage`.
 PGCEditor GetOrAddNextPage(const PGCEditor& page);
 
 /// Adds pages to reach the number. A template without CHAPTER groups has no slots: the number stays on the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "core/util/ascii.h"
 #include "core/util/string_utils.h"
@@ -221,6 +222,14 @@ std::vector<std::string> DescribeHiddenAndFaintLayers(const std::string& path,
         } else if (hidden_group[index]) {
             notes.push_back(file + " lies in the hidden group " + Quoted(*hidden_group[index]) +
                             ", and the menus use it all the same: delete it, or show the group");
+        }
+        const auto channels = std::span(layer.channels).first(layer.channelCount);
+        if (std::ranges::any_of(channels, [](const PsdLayerRecord::Channel& channel) {
+                return channel.id == PsdLayerRecord::kUserMaskChannel;
+            })) {
+            notes.push_back(file +
+                            " has a layer mask, which the menus do not read: its pixels' own alpha is what "
+                            "counts, so apply the mask to the layer");
         }
         if (layer.opacity < 255) {
             notes.push_back(

@@ -119,16 +119,38 @@ void CheckDiscKind(const AVTree& volume) {
            NumberText(*kind) + ", where " + StringUtils::ListOf(kinds, "or") + " belongs");
 }
 
-/// A rectangle in pixels is held in 32 bits an edge.
+/// A rectangle in pixels is held in 32 bits an edge, signed: a layer that starts before its canvas's corner
+/// lies at -20, which a 32-bit field holds as its bits. Its right and bottom edges lie past its left and top.
 void CheckPixelRectangle(const AVTree& rectangle) {
     constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
     constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+    std::map<std::string, double> edges;
+    std::map<std::string, std::string> written;
     for (const ConstAVTreeRef edge : rectangle) {
+        if (!edge.ExistingNode()) continue;
+        if (edge.GetType() == AVTreeNode::Type::Int) {
+            const auto held = static_cast<std::int32_t>(edge.GetInt());
+            edges[edge.Name()] = held;
+            if (held < 0 && NumberText(edge) != std::to_string(held))
+                written[edge.Name()] =
+                    NumberText(edge) + ", which its 32 bits hold as " + std::to_string(held);
+            continue;
+        }
         const std::optional<double> number = NumberIn(edge);
-        if (!number || IsWhole(*number, kLeast, kMost)) continue;
-        Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle in pixels lies at " +
-               NumberText(*number) + ", where a whole number from " + NumberText(kLeast) + " to " +
-               NumberText(kMost) + " belongs");
+        if (!number) continue;
+        if (!IsWhole(*number, kLeast, kMost)) {
+            Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle in pixels lies at " +
+                   NumberText(*number) + ", where a whole number from " + NumberText(kLeast) + " to " +
+                   NumberText(kMost) + " belongs");
+        }
+        edges[edge.Name()] = *number;
+    }
+    for (const auto& [far, near] : {std::pair{"Right", "Left"}, {"Bottom", "Top"}}) {
+        const double from = edges.contains(near) ? edges[near] : 0;
+        if (!edges.contains(far) || edges[far] >= from) continue;
+        const std::string end = written.contains(far) ? written[far] : NumberText(edges[far]);
+        Refuse(Where(rectangle) + "/" + far + ": the rectangle in pixels ends at " + end +
+               ", before it starts at " + NumberText(from) + " (field " + near + ")");
     }
 }
 
