@@ -767,6 +767,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t first_run = first_at("trun"), first_fragment = first_at("moof");
     WriteFile(folder_ / "run_far.mp4",
               written(fragmented, first_run + 16, BigEndian32(fragmented, first_run + 16) + 100'000));
+    // The same film whose first run's data begins on the header of the "mdat" box that follows its fragment,
+    // and one whose first run's data is moved 100 bytes on, into the second run's, of its sound, where
+    // both still lie within the box.
+    const std::uint32_t first_offset = BigEndian32(fragmented, first_run + 16);
+    const std::size_t run_data = first_fragment + first_offset, run_box = run_data - 8;
+    const std::size_t run_box_end = run_box + BigEndian32(fragmented, run_box);
+    const std::size_t second_run = SecondRunAt(fragmented);
+    const std::size_t second_data = first_fragment + BigEndian32(fragmented, second_run + 16);
+    WriteFile(folder_ / "run_header.mp4", written(fragmented, first_run + 16, first_offset - 8));
+    WriteFile(folder_ / "run_within.mp4", written(fragmented, first_run + 16, first_offset + 100));
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -1222,6 +1232,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
              " gives its first sample at byte " +
              std::to_string(first_fragment + BigEndian32(fragmented, first_run + 16) + 100'000) +
              " (field data_offset), where the file holds " + std::to_string(fragmented.size()) + " bytes\n"},
+        {"run_header.mp4", "/run_header.mp4: " + kDamagedMedia + "its \"trun\" box at byte " +
+                               std::to_string(first_run) + " gives its first sample at byte " +
+                               std::to_string(run_box) +
+                               " (field data_offset), where its \"mdat\" box at byte " +
+                               std::to_string(run_box) + " holds data from byte " + std::to_string(run_data) +
+                               " to byte " + std::to_string(run_box_end) + "\n"},
+        {"run_within.mp4", "/run_within.mp4: " + kDamagedMedia + "its \"trun\" box at byte " +
+                               std::to_string(second_run) + " puts its samples in bytes " +
+                               std::to_string(second_data) + " to " + std::to_string(run_box_end) +
+                               " (field data_offset), where those of its \"trun\" box at byte " +
+                               std::to_string(first_run) + " are bytes " + std::to_string(run_data + 100) +
+                               " to " + std::to_string(second_data + 100) + "\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
