@@ -641,6 +641,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [inner_size, inner_size_bytes] = ElementSize(long_cluster1, inner + 3);
     const auto [long_cluster_size, long_cluster_size_bytes] = ElementSize(long_film, long_cluster + 4);
     const std::uint64_t long_block_size = ElementSize(long_block1, long_block + 1).first;
+    // The same film whose first block's size is raised by 3 bytes, which runs into the next block, where
+    // the readers would lose the rest of the cluster.
+    const auto [first_block_size, first_block_size_bytes] = ElementSize(long_film, long_block + 1);
+    Bytes raised_block = long_film;
+    for (std::size_t i = 0; i < first_block_size_bytes; ++i)
+        raised_block.at(long_block + 1 + i) =
+            std::uint8_t((first_block_size + 3) >> (8 * (first_block_size_bytes - 1 - i)));
+    raised_block.at(long_block + 1) |= std::uint8_t(0x80 >> (first_block_size_bytes - 1));
+    WriteFile(folder_ / "long_block_raised.mkv", raised_block);
     // The same film whose last cluster's first block gives a size that opens with a byte of 0, and a film
     // of many clusters whose sound, encoded again, the readers would take without what that cluster held.
     const std::size_t last_block = LastClusterBlockAt(long_film);
@@ -1298,6 +1307,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                 std::to_string(long_cluster + 4 + long_cluster_size_bytes +
                                                long_cluster_size - (long_block + 9)) +
                                 " more\n"},
+        {"long_block_raised.mkv",
+         "/long_block_raised.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
+             std::to_string(long_block) + " gives a size of " + std::to_string(first_block_size + 3) +
+             " bytes" + kElementSize + ", where the \"SimpleBlock\" element after it begins at byte " +
+             std::to_string(long_block + 1 + first_block_size_bytes + first_block_size) + ", after " +
+             std::to_string(first_block_size) + " of them\n"},
         {"long_block3.mkv", "/long_block3.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                                 std::to_string(last_block) + " gives a size that opens with the byte 0x00" +
                                 kElementSize +
