@@ -690,6 +690,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         ReadFile(CachedMedia("tone.ogg", "-f lavfi -i sine=r=48000:d=1 -ac 2 -c:a libvorbis"));
     WriteFile(folder_ / "fast.ogg", WithVorbisHeader(vorbis, 2, 500000));
     WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
+    const std::string kFarSound = "its sound starts ", kAfterPictures = " after its pictures (field ";
+    const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -786,6 +788,16 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t second_data = first_fragment + BigEndian32(fragmented, second_run + 16);
     WriteFile(folder_ / "run_header.mp4", written(fragmented, first_run + 16, first_offset - 8));
     WriteFile(folder_ / "run_within.mp4", written(fragmented, first_run + 16, first_offset + 100));
+    // Films whose sound is stamped 2,000,000 s after their pictures: a Matroska file's block timestamps, an
+    // MP4's edit list, and a transport stream's PTS, which hold that offset less whole turns of its clock.
+    const std::string far_sound =
+        "-f lavfi -i testsrc=s=160x120:r=25:d=1 -itsoffset 2000000 -f lavfi -i sine=r=48000:d=1 -map 0 -map "
+        "1 ";
+    for (const auto& [name, coding] :
+         {std::pair{"far_sound.mkv", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+          std::pair{"far_sound.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+          std::pair{"far_sound.ts", "-c:v mpeg2video -c:a mp2"}})
+        CopyOfMedia(folder_, name, far_sound + coding);
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -1241,6 +1253,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
              " gives its first sample at byte " +
              std::to_string(first_fragment + BigEndian32(fragmented, first_run + 16) + 100'000) +
              " (field data_offset), where the file holds " + std::to_string(fragmented.size()) + " bytes\n"},
+        {"far_sound.mkv", "/far_sound.mkv: " + kDamagedMedia + kFarSound + "555:33:20.00" + kAfterPictures +
+                              "Timestamp" + kLongestTitle},
+        {"far_sound.mp4", "/far_sound.mp4: " + kDamagedMedia + kFarSound + "555:33:19.99" + kAfterPictures +
+                              "segment_duration" + kLongestTitle},
+        {"far_sound.ts", "/far_sound.ts: " + kDamagedMedia + kFarSound + "25:18:45.64" + kAfterPictures +
+                             "PTS" + kLongestTitle},
         {"run_header.mp4", "/run_header.mp4: " + kDamagedMedia + "its \"trun\" box at byte " +
                                std::to_string(first_run) + " gives its first sample at byte " +
                                std::to_string(run_box) +
@@ -1709,21 +1727,31 @@ TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) 
 // A damaged time stamp can put a film's sound days past its pictures: what lies between is silence up to
 // the title's end, which is all the disc plays, never a buffer of the whole gap.
 TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays) {
-    Bytes flv = ReadFile(CachedMedia("sound.flv",
-                                     "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i "
-                                     "sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
+    const Bytes flv = ReadFile(CachedMedia("sound.flv",
+                                           "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i "
+                                           "sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
     // Each tag: its type, 3 bytes of size, 3 of time stamp and 1 that extends it, 3 of stream id, then its
     // data and the 4-byte size of the tag before the next.
-    for (std::size_t tag = 13; tag + 11 <= flv.size();) {
-        const std::size_t size =
-            std::size_t(flv[tag + 1]) << 16 | std::size_t(flv[tag + 2]) << 8 | flv[tag + 3];
-        if ((flv[tag] & 0x1F) == 8) {
-            std::fill_n(flv.begin() + tag + 4, 3, 0xFF);
-            flv[tag + 7] = 0x7F;
+    const auto stamped = [&](std::uint32_t milliseconds) {
+        Bytes late = flv;
+        for (std::size_t tag = 13; tag + 11 <= late.size();) {
+            const std::size_t size =
+                std::size_t(late[tag + 1]) << 16 | std::size_t(late[tag + 2]) << 8 | late[tag + 3];
+            if ((late[tag] & 0x1F) == 8) {
+                for (int i = 0; i < 3; ++i) late[tag + 4 + i] = std::uint8_t(milliseconds >> (16 - 8 * i));
+                late[tag + 7] = std::uint8_t(milliseconds >> 24);
+            }
+            tag += 11 + size + 4;
         }
-        tag += 11 + size + 4;
-    }
-    WriteFile(folder_ / "late.flv", flv);
+        return late;
+    };
+    // Stamped 24 days on, past any title, the sound is refused by its stamps; 20 hours on, it is silence.
+    WriteFile(folder_ / "days.flv", stamped(0x7FFFFFFF));
+    ExpectFailure(
+        "add p.zr days.flv",
+        "/days.flv: The file is damaged or cut short, and cannot be decoded.: its sound starts "
+        "596:31:23.57 after its pictures (field Timestamp), where a title plays 25:00:00.00 at most");
+    WriteFile(folder_ / "late.flv", stamped(20 * 3600 * 1000));
     EXPECT_THAT(Succeed("add p.zr late.flv"),
                 HasSubstr("late.flv: audio, AC-3 48000 Hz 2 channels, 0:00:04"));
     Succeed("build p.zr -o disc");
@@ -1731,6 +1759,24 @@ TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays)
     const Bytes sound = FfmpegOutput(vob, "-map 0:a:0 -ac 1 -ar 48000 -f s16le");
     EXPECT_NEAR(double(sound.size()) / (2 * 48000), 4.0, 0.15);
     EXPECT_TRUE(std::ranges::all_of(sound, [](std::uint8_t b) { return b == 0; }));
+}
+
+// Sound that starts honestly late is taken: 10 s after pictures of 12 s, and 3 s after pictures whose
+// transport stream's clock turns past its 33 bits between them.
+TEST_F(AddCommandTest, SoundStartingLateOrAcrossATurnOfTheClockIsTaken) {
+    const std::pair<const char*, const char*> films[] = {
+        {"late_sound.mkv",
+         "-f lavfi -i testsrc=s=160x120:r=25:d=12 -itsoffset 10 -f lavfi -i sine=r=48000:d=2 -map 0 -map 1 "
+         "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+        {"turning.ts",
+         "-f lavfi -i testsrc=s=160x120:r=25:d=4 -itsoffset 3 -f lavfi -i sine=r=48000:d=1 -map 0 -map 1 "
+         "-c:v mpeg2video -c:a mp2 -output_ts_offset 95440"},
+    };
+    for (const auto& [name, arguments] : films) {
+        CopyOfMedia(folder_, name, arguments);
+        EXPECT_THAT(Succeed("add " + std::string(name) + ".zr " + name),
+                    HasSubstr(std::string(name) + ": audio, "));
+    }
 }
 
 // The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.
