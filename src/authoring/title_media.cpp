@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <string>
 
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
@@ -119,6 +121,8 @@ struct Contents {
     int damaged_video = 0;
     /// The length that the container's header gives; 0.0 for none.
     double declared_duration = 0.0;
+    /// Where each sound starts, as far as the streams' list tells; 0.0 where it does not.
+    std::vector<double> sound_starts;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -146,6 +150,7 @@ Contents ContentsOf(const FileSpec& file) {
             ++contents.attachments;
         } else if (stream.kind == StreamKind::Audio) {
             contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
+            contents.sound_starts.push_back(stream.start_time);
             CountSoundOfNoReader(stream, contents);
             if (stream.codec_name.empty() || stream.damaged) ++contents.unknown_sound;
         } else if (stream.kind == StreamKind::Video && (stream.codec_name.empty() || stream.damaged)) {
@@ -251,6 +256,62 @@ void RequireWholeSamples(const FileSpec& file, Taken taken) {
     if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
 }
 
+/// The longest that a title's times are told: the engine's time codes end at 25 hours. Sound that starts
+/// further from its pictures than this is put there by damaged time stamps, and would be silence, or
+/// pictures held, for longer than any disc holds.
+constexpr double kLongestTitle = 25 * 3600.0;
+
+/// The field of a container that a sound's start is stamped in.
+std::string StartField(const std::string& container, const FileSpec& file) {
+    if (container == "matroska,webm") return "Timestamp";
+    if (container == "mpegts" || container == "mpeg") return "PTS";
+    if (container == "flv") return "Timestamp";
+    if (container.starts_with("mov,")) {
+        auto opened = platform::media::OpenMediaFile(file.FullPath());
+        const bool fragments =
+            opened.error == 0 && opened.value && platform::media::HoldsFragments(*opened.value);
+        return fragments ? "baseMediaDecodeTime" : "segment_duration";
+    }
+    return "start_time";
+}
+
+/// Refuses a film whose sound starts further from its pictures than a title plays, by the offset and the
+/// field that stamps it, before anything is made of it: the sound would be placed days away, and the title
+/// sized to reach it. The container is read again only where the list of its streams puts a sound that far,
+/// or a stream of the film runs that long.
+void RequireSoundNearItsPictures(const FileSpec& file, const Streams& imported, const Contents& contents) {
+    const bool far = std::ranges::any_of(contents.sound_starts, [&](double start) {
+        return std::abs(start - contents.video_start) > kLongestTitle;
+    });
+    if (!far && std::ranges::none_of(imported, [](const SourceStream& source) {
+            return source.stream.Duration() > kLongestTitle;
+        }))
+        return;
+    auto opened = platform::media::OpenMediaFile(file.FullPath());
+    if (opened.error != 0 || !opened.value) return;
+    const platform::media::Demuxer::Opened demuxed =
+        platform::media::Demuxer::Open(std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)),
+                                       platform::media::Demuxer::Measures::None);
+    if (!demuxed.demuxer) return;
+    using platform::media::StreamKind;
+    const std::span<const platform::media::StreamFacts> streams = demuxed.demuxer->Streams();
+    const auto pictures = std::ranges::find_if(streams, [](const platform::media::StreamFacts& stream) {
+        return stream.kind == StreamKind::Video && !stream.attached_picture;
+    });
+    if (pictures == streams.end()) return;
+    for (const platform::media::StreamFacts& sound : streams) {
+        if (sound.kind != StreamKind::Audio) continue;
+        const double offset = sound.start_time - pictures->start_time;
+        if (std::abs(offset) <= kLongestTitle) continue;
+        const platform::media::HeaderFieldFault fault{
+            "its sound starts " + FormatTime(std::abs(offset)) + (offset > 0 ? " after" : " before") +
+                " its pictures",
+            StartField(demuxed.demuxer->Container().name, file),
+            ", where a title plays " + FormatTime(kLongestTitle) + " at most"};
+        throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault.Text());
+    }
+}
+
 /// Takes the sound of a file, with the languages that its container gives it.
 void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams,
                const Contents& contents, TitleMedia& media) {
@@ -313,6 +374,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     const Contents contents = ContentsOf(file);
     RequireDeclaredLength(file, streams, contents);
     RequireWholeSamples(file, Taken::PicturesAndSound);
+    RequireSoundNearItsPictures(file, streams, contents);
     TakeAudio(project, file, streams, contents, media);
     NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);

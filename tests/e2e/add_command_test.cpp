@@ -641,6 +641,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto [inner_size, inner_size_bytes] = ElementSize(long_cluster1, inner + 3);
     const auto [long_cluster_size, long_cluster_size_bytes] = ElementSize(long_film, long_cluster + 4);
     const std::uint64_t long_block_size = ElementSize(long_block1, long_block + 1).first;
+    // The same film whose first block's size is raised by 3 bytes, which runs into the next block, where
+    // the readers would lose the rest of the cluster.
+    const auto [first_block_size, first_block_size_bytes] = ElementSize(long_film, long_block + 1);
+    Bytes raised_block = long_film;
+    for (std::size_t i = 0; i < first_block_size_bytes; ++i)
+        raised_block.at(long_block + 1 + i) =
+            std::uint8_t((first_block_size + 3) >> (8 * (first_block_size_bytes - 1 - i)));
+    raised_block.at(long_block + 1) |= std::uint8_t(0x80 >> (first_block_size_bytes - 1));
+    WriteFile(folder_ / "long_block_raised.mkv", raised_block);
     // The same film whose last cluster's first block gives a size that opens with a byte of 0, and a film
     // of many clusters whose sound, encoded again, the readers would take without what that cluster held.
     const std::size_t last_block = LastClusterBlockAt(long_film);
@@ -681,6 +690,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         ReadFile(CachedMedia("tone.ogg", "-f lavfi -i sine=r=48000:d=1 -ac 2 -c:a libvorbis"));
     WriteFile(folder_ / "fast.ogg", WithVorbisHeader(vorbis, 2, 500000));
     WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
+    const std::string kFarSound = "its sound starts ", kAfterPictures = " after its pictures (field ";
+    const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -767,6 +778,26 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::size_t first_run = first_at("trun"), first_fragment = first_at("moof");
     WriteFile(folder_ / "run_far.mp4",
               written(fragmented, first_run + 16, BigEndian32(fragmented, first_run + 16) + 100'000));
+    // The same film whose first run's data begins on the header of the "mdat" box that follows its fragment,
+    // and one whose first run's data is moved 100 bytes on, into the second run's, of its sound, where
+    // both still lie within the box.
+    const std::uint32_t first_offset = BigEndian32(fragmented, first_run + 16);
+    const std::size_t run_data = first_fragment + first_offset, run_box = run_data - 8;
+    const std::size_t run_box_end = run_box + BigEndian32(fragmented, run_box);
+    const std::size_t second_run = SecondRunAt(fragmented);
+    const std::size_t second_data = first_fragment + BigEndian32(fragmented, second_run + 16);
+    WriteFile(folder_ / "run_header.mp4", written(fragmented, first_run + 16, first_offset - 8));
+    WriteFile(folder_ / "run_within.mp4", written(fragmented, first_run + 16, first_offset + 100));
+    // Films whose sound is stamped 2,000,000 s after their pictures: a Matroska file's block timestamps, an
+    // MP4's edit list, and a transport stream's PTS, which hold that offset less whole turns of its clock.
+    const std::string far_sound =
+        "-f lavfi -i testsrc=s=160x120:r=25:d=1 -itsoffset 2000000 -f lavfi -i sine=r=48000:d=1 -map 0 -map "
+        "1 ";
+    for (const auto& [name, coding] :
+         {std::pair{"far_sound.mkv", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+          std::pair{"far_sound.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+          std::pair{"far_sound.ts", "-c:v mpeg2video -c:a mp2"}})
+        CopyOfMedia(folder_, name, far_sound + coding);
     // MPEG video whose sequence headers give its pictures no width, which no decoder starts from.
     const Bytes mpeg = ReadFile(
         CachedMedia("ntsc_12.m2v",
@@ -1222,6 +1253,24 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
              " gives its first sample at byte " +
              std::to_string(first_fragment + BigEndian32(fragmented, first_run + 16) + 100'000) +
              " (field data_offset), where the file holds " + std::to_string(fragmented.size()) + " bytes\n"},
+        {"far_sound.mkv", "/far_sound.mkv: " + kDamagedMedia + kFarSound + "555:33:20.00" + kAfterPictures +
+                              "Timestamp" + kLongestTitle},
+        {"far_sound.mp4", "/far_sound.mp4: " + kDamagedMedia + kFarSound + "555:33:19.99" + kAfterPictures +
+                              "segment_duration" + kLongestTitle},
+        {"far_sound.ts", "/far_sound.ts: " + kDamagedMedia + kFarSound + "25:18:45.64" + kAfterPictures +
+                             "PTS" + kLongestTitle},
+        {"run_header.mp4", "/run_header.mp4: " + kDamagedMedia + "its \"trun\" box at byte " +
+                               std::to_string(first_run) + " gives its first sample at byte " +
+                               std::to_string(run_box) +
+                               " (field data_offset), where its \"mdat\" box at byte " +
+                               std::to_string(run_box) + " holds data from byte " + std::to_string(run_data) +
+                               " to byte " + std::to_string(run_box_end) + "\n"},
+        {"run_within.mp4", "/run_within.mp4: " + kDamagedMedia + "its \"trun\" box at byte " +
+                               std::to_string(second_run) + " puts its samples in bytes " +
+                               std::to_string(second_data) + " to " + std::to_string(run_box_end) +
+                               " (field data_offset), where those of its \"trun\" box at byte " +
+                               std::to_string(first_run) + " are bytes " + std::to_string(run_data + 100) +
+                               " to " + std::to_string(second_data + 100) + "\n"},
         {"large_cut.mp4",
          "/large_cut.mp4: " + kDamagedMedia + "its \"mdat\" box at byte " + std::to_string(spare) +
              " gives a size of " + std::to_string(BigEndian32(mp4, data) + 8) +
@@ -1276,6 +1325,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                 std::to_string(long_cluster + 4 + long_cluster_size_bytes +
                                                long_cluster_size - (long_block + 9)) +
                                 " more\n"},
+        {"long_block_raised.mkv",
+         "/long_block_raised.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
+             std::to_string(long_block) + " gives a size of " + std::to_string(first_block_size + 3) +
+             " bytes" + kElementSize + ", where the \"SimpleBlock\" element after it begins at byte " +
+             std::to_string(long_block + 1 + first_block_size_bytes + first_block_size) + ", after " +
+             std::to_string(first_block_size) + " of them\n"},
         {"long_block3.mkv", "/long_block3.mkv: " + kDamagedMedia + "its \"SimpleBlock\" element at byte " +
                                 std::to_string(last_block) + " gives a size that opens with the byte 0x00" +
                                 kElementSize +
@@ -1672,21 +1727,31 @@ TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) 
 // A damaged time stamp can put a film's sound days past its pictures: what lies between is silence up to
 // the title's end, which is all the disc plays, never a buffer of the whole gap.
 TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays) {
-    Bytes flv = ReadFile(CachedMedia("sound.flv",
-                                     "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i "
-                                     "sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
+    const Bytes flv = ReadFile(CachedMedia("sound.flv",
+                                           "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i "
+                                           "sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
     // Each tag: its type, 3 bytes of size, 3 of time stamp and 1 that extends it, 3 of stream id, then its
     // data and the 4-byte size of the tag before the next.
-    for (std::size_t tag = 13; tag + 11 <= flv.size();) {
-        const std::size_t size =
-            std::size_t(flv[tag + 1]) << 16 | std::size_t(flv[tag + 2]) << 8 | flv[tag + 3];
-        if ((flv[tag] & 0x1F) == 8) {
-            std::fill_n(flv.begin() + tag + 4, 3, 0xFF);
-            flv[tag + 7] = 0x7F;
+    const auto stamped = [&](std::uint32_t milliseconds) {
+        Bytes late = flv;
+        for (std::size_t tag = 13; tag + 11 <= late.size();) {
+            const std::size_t size =
+                std::size_t(late[tag + 1]) << 16 | std::size_t(late[tag + 2]) << 8 | late[tag + 3];
+            if ((late[tag] & 0x1F) == 8) {
+                for (int i = 0; i < 3; ++i) late[tag + 4 + i] = std::uint8_t(milliseconds >> (16 - 8 * i));
+                late[tag + 7] = std::uint8_t(milliseconds >> 24);
+            }
+            tag += 11 + size + 4;
         }
-        tag += 11 + size + 4;
-    }
-    WriteFile(folder_ / "late.flv", flv);
+        return late;
+    };
+    // Stamped 24 days on, past any title, the sound is refused by its stamps; 20 hours on, it is silence.
+    WriteFile(folder_ / "days.flv", stamped(0x7FFFFFFF));
+    ExpectFailure(
+        "add p.zr days.flv",
+        "/days.flv: The file is damaged or cut short, and cannot be decoded.: its sound starts "
+        "596:31:23.57 after its pictures (field Timestamp), where a title plays 25:00:00.00 at most");
+    WriteFile(folder_ / "late.flv", stamped(20 * 3600 * 1000));
     EXPECT_THAT(Succeed("add p.zr late.flv"),
                 HasSubstr("late.flv: audio, AC-3 48000 Hz 2 channels, 0:00:04"));
     Succeed("build p.zr -o disc");
@@ -1694,6 +1759,24 @@ TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays)
     const Bytes sound = FfmpegOutput(vob, "-map 0:a:0 -ac 1 -ar 48000 -f s16le");
     EXPECT_NEAR(double(sound.size()) / (2 * 48000), 4.0, 0.15);
     EXPECT_TRUE(std::ranges::all_of(sound, [](std::uint8_t b) { return b == 0; }));
+}
+
+// Sound that starts honestly late is taken: 10 s after pictures of 12 s, and 3 s after pictures whose
+// transport stream's clock turns past its 33 bits between them.
+TEST_F(AddCommandTest, SoundStartingLateOrAcrossATurnOfTheClockIsTaken) {
+    const std::pair<const char*, const char*> films[] = {
+        {"late_sound.mkv",
+         "-f lavfi -i testsrc=s=160x120:r=25:d=12 -itsoffset 10 -f lavfi -i sine=r=48000:d=2 -map 0 -map 1 "
+         "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+        {"turning.ts",
+         "-f lavfi -i testsrc=s=160x120:r=25:d=4 -itsoffset 3 -f lavfi -i sine=r=48000:d=1 -map 0 -map 1 "
+         "-c:v mpeg2video -c:a mp2 -output_ts_offset 95440"},
+    };
+    for (const auto& [name, arguments] : films) {
+        CopyOfMedia(folder_, name, arguments);
+        EXPECT_THAT(Succeed("add " + std::string(name) + ".zr " + name),
+                    HasSubstr(std::string(name) + ": audio, "));
+    }
 }
 
 // The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.

@@ -286,4 +286,10 @@ std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input) {
     return walk.Fragmented() ? fault : std::nullopt;
 }
 
+bool HoldsFragments(MediaInput& input) {
+    BoxWalk walk(input);
+    static_cast<void>(walk.Walk());
+    return walk.Fragmented();
+}
+
 }  // namespace platform::media

@@ -31,4 +31,7 @@ std::optional<HeaderFieldFault> FirstDamagedVideoSample(MediaInput& input);
 /// is taken wrong.
 std::optional<HeaderFieldFault> FirstDamagedFragment(MediaInput& input);
 
+/// Whether a file of ISO boxes holds fragments: a "moof" box, found by the walk of `FirstDamagedBox`.
+bool HoldsFragments(MediaInput& input);
+
 }  // namespace platform::media

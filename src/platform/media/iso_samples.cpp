@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,16 @@ public:
     }
 
     std::uint64_t FileSize() const { return file_size_; }
+
+    /// Why the first sample of a fragment's run cannot begin at `at`, where no "mdat" box holds it in its
+    /// data; nothing where one does, or where the file has none.
+    std::optional<std::string> OutsideTheData(std::uint64_t at) const {
+        if (data_.empty() || HolderOf(at)) return std::nullopt;
+        const auto next = std::ranges::upper_bound(data_, at, {}, &Extent::end);
+        const Extent& nearest = next == data_.end() ? data_.back() : *next;
+        return ", where its \"mdat\" box at byte " + std::to_string(nearest.at) + " holds data from byte " +
+               std::to_string(nearest.body) + " to byte " + std::to_string(nearest.end);
+    }
 
 private:
     // The boxes of data follow one another in the file.
@@ -291,6 +302,7 @@ public:
     std::optional<HeaderFieldFault> Damage(const Extent& fragment) {
         std::uint64_t data_end = fragment.at;
         bool first = true;
+        placed_.clear();
         for (const Box& track : ChildrenOf(input_, fragment)) {
             if (track.type != "traf") continue;
             if (auto fault = RunsDamage(fragment, track, first, data_end)) return fault;
@@ -359,6 +371,11 @@ private:
                     ", where the file holds " + Bytes(limits_.FileSize())};
             at = static_cast<std::uint64_t>(start);
             entries += 4;
+            if (count > 0)
+                if (std::optional<std::string> outside = limits_.OutsideTheData(at))
+                    return HeaderFieldFault{
+                        run.Named() + " gives its first sample at byte " + std::to_string(at), "data_offset",
+                        *std::move(outside)};
         }
         if (flags & kFirstSampleFlags) entries += 4;
         const std::uint64_t stride = 4 * static_cast<std::uint64_t>(std::popcount(flags & kSampleFields));
@@ -376,7 +393,7 @@ private:
                                      at + sample * *size);
             }
             data_end = at + count * *size;
-            return std::nullopt;
+            return Placed(run, from, data_end);
         }
         for (std::uint64_t sample = 0; sample < count; ++sample) {
             const std::uint64_t given = cursor_.Number(entries + sample * stride + size_at, 4);
@@ -385,13 +402,38 @@ private:
             at += given;
         }
         data_end = at;
+        return Placed(run, from, data_end);
+    }
+
+    /// Notes the bytes of a run of the fragment, from `from` to `end`, and refuses them where they are
+    /// bytes of another of its runs: its tracks' runs may follow one another in any order, with gaps, but
+    /// no sample is two samples.
+    std::optional<HeaderFieldFault> Placed(const Box& run, std::uint64_t from, std::uint64_t end) {
+        if (end == from) return std::nullopt;
+        for (const PlacedRun& other : placed_) {
+            if (from >= other.end || end <= other.from) continue;
+            return HeaderFieldFault{run.Named() + " puts its samples in bytes " + std::to_string(from) +
+                                        " to " + std::to_string(end),
+                                    "data_offset",
+                                    ", where those of " + other.named + " are bytes " +
+                                        std::to_string(other.from) + " to " + std::to_string(other.end)};
+        }
+        placed_.push_back({run.Named(), from, end});
         return std::nullopt;
     }
+
+    /// The bytes that a run of the fragment being walked gives its samples.
+    struct PlacedRun {
+        std::string named;
+        std::uint64_t from = 0;
+        std::uint64_t end = 0;
+    };
 
     MediaInput& input_;
     Cursor cursor_;
     const DataLimits& limits_;
     std::map<std::uint64_t, std::uint64_t> default_size_;
+    std::vector<PlacedRun> placed_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -130,6 +131,10 @@ constexpr std::size_t kLongestSize = 8;
 constexpr std::size_t kLongestHeader = kLongestId + kLongestSize;
 // A header is read with the first bytes of its data, which hold a block's track number.
 constexpr std::size_t kHeaderRead = kLongestHeader + 4;
+// How far into a block whose size is damaged the start of the next block is looked for.
+constexpr std::uint64_t kLongestScan = std::uint64_t{1} << 24;
+// The blocks before damage in a cluster whose sizes are looked into, the last first.
+constexpr std::size_t kBlocksLookedBack = 16;
 // A document type's name, read as far as it needs to be told from "matroska" and "webm".
 constexpr std::size_t kLongestDocType = 32;
 
@@ -184,7 +189,9 @@ public:
     }
 
     /// Whether the damage found is to a block: its size or its track.
-    bool InBlock() const { return fault_ && (fault_id_ == kSimpleBlock || fault_id_ == kBlock); }
+    bool InBlock() const {
+        return fault_ && (fault_id_ == kSimpleBlock || fault_id_ == kBlock || fault_id_ == kBlockGroup);
+    }
 
 private:
     bool Ended() const { return fault_ || stopped_; }
@@ -211,15 +218,34 @@ private:
     /// Walks the children of `level` from `at`, and gives where they end: at the level's end, or, where its
     /// size is unknown, before the first element that it cannot hold.
     std::int64_t Children(const Level& level, std::int64_t at) {
+        const bool in_cluster = level.master && level.master->id == kCluster;
+        std::vector<Header> blocks;  // The last blocks before the element at `at` in its cluster.
         while (at < level.end && !Ended()) {
             if (++elements_ > kMostElements) {
                 stopped_ = true;
                 break;
             }
             const std::optional<Header> header = HeaderAt(level, at);
-            if (!header) return file_size_;
+            if (!header) {
+                if (in_cluster && fault_) BlameBlockSize(level, blocks);
+                return file_size_;
+            }
             if (level.unknown && header->element && !level.Holds(header->element)) return at;
             at = Visit(level, *header);
+            if (!in_cluster) continue;
+            // Damage within a group of blocks whose own size was taken, or in the element after a block,
+            // may be that of the block's size.
+            if (header->id == kBlockGroup && fault_ && fault_id_ != kBlockGroup) {
+                blocks.push_back(*header);
+                BlameBlockSize(level, blocks);
+            } else if (fault_) {
+                BlameBlockSize(level, blocks);
+            }
+            // What a block's size runs into may be read as elements, blocks among them, of any ID.
+            if (header->id == kSimpleBlock || header->id == kBlockGroup) {
+                if (blocks.size() == kBlocksLookedBack) blocks.erase(blocks.begin());
+                blocks.push_back(*header);
+            }
         }
         visiting_ = level.master ? level.master->id : 0;
         if (!Ended() && level.cut)
@@ -340,6 +366,101 @@ private:
     }
 
     std::int64_t Walked(const Header& header, const Level& level) { return Children(level, header.data); }
+
+    /// The ID, size and first bytes of data of the element at `at`, where they are whole and the size known;
+    /// nothing where they are not, and no damage noted.
+    std::optional<Header> Peek(std::int64_t at) {
+        Header header;
+        header.at = at;
+        const Result<std::size_t> read = input_.ReadAt(at, header.bytes);
+        if (read.error != 0 || read.value == 0) return std::nullopt;
+        header.held = read.value;
+        const std::span<const std::uint8_t> held = std::span(header.bytes).first(read.value);
+        if (held[0] < 0x100 >> kLongestId) return std::nullopt;
+        header.id_width = static_cast<std::size_t>(std::countl_zero(held[0])) + 1;
+        if (held.size() <= header.id_width || held[header.id_width] == 0) return std::nullopt;
+        const auto size_width = static_cast<std::size_t>(std::countl_zero(held[header.id_width])) + 1;
+        if (held.size() < header.id_width + size_width) return std::nullopt;
+        for (const std::uint8_t byte : held.first(header.id_width)) header.id = header.id << 8 | byte;
+        header.size = held[header.id_width] & (0xFF >> size_width);
+        for (const std::uint8_t byte : held.subspan(header.id_width + 1, size_width - 1))
+            header.size = header.size << 8 | byte;
+        if (header.size == (std::uint64_t{1} << 7 * size_width) - 1) return std::nullopt;
+        header.data = at + static_cast<std::int64_t>(header.id_width + size_width);
+        header.element = Find(header.id);
+        return header;
+    }
+
+    /// Whether a block's track number, or that of the first block of a group, is one that the file lists,
+    /// where the bytes read with its header hold it; a group opens with its block.
+    bool OfAListedTrack(const Header& block) const {
+        const std::span<const std::uint8_t> held = std::span(block.bytes).first(block.held);
+        auto at = static_cast<std::size_t>(block.data - block.at);
+        if (block.id == kBlockGroup) {
+            if (at < held.size() && held[at] != kBlock) return false;
+            if (++at >= held.size()) return true;
+            if (held[at] == 0) return false;
+            at += static_cast<std::size_t>(std::countl_zero(held[at])) + 1;
+        }
+        if (tracks_.empty() || at >= held.size()) return true;
+        if (held[at] == 0) return false;
+        const auto width = static_cast<std::size_t>(std::countl_zero(held[at])) + 1;
+        if (at + width > held.size()) return true;
+        std::uint64_t track = held[at] & (0xFF >> width);
+        for (const std::uint8_t byte : held.subspan(at + 1, width - 1)) track = track << 8 | byte;
+        return std::ranges::find(tracks_, track) != tracks_.end();
+    }
+
+    /// Whether the elements of the cluster `level` from `at`, which opens a block, follow one another to
+    /// its end: its size's end, an element that only a segment holds, or the end of the file. Each is one
+    /// that a cluster holds, within the cluster, and each block of a track that the file lists.
+    bool BlocksRunToTheEnd(const Level& level, std::int64_t at) {
+        for (int steps = 0; steps < kMostElements; ++steps) {
+            if (at == level.end) return true;
+            const std::optional<Header> next = Peek(at);
+            if (!next) return false;
+            if (level.unknown && steps > 0 && next->element && next->element->parent == kSegment) return true;
+            if (!next->element || !level.Holds(next->element) ||
+                next->size > static_cast<std::uint64_t>(level.end - next->data))
+                return false;
+            const bool block = next->id == kSimpleBlock || next->id == kBlockGroup;
+            if (block && (next->size < kShortestBlock || !OfAListedTrack(*next))) return false;
+            at = next->data + static_cast<std::int64_t>(next->size);
+        }
+        return false;
+    }
+
+    /// Where the size of one of the cluster's last `blocks` runs past the start of the next block, the
+    /// damage found after it is that of its size: names the last such block, where the elements from the
+    /// first such start on follow one another to the cluster's end.
+    void BlameBlockSize(const Level& level, const std::vector<Header>& blocks) {
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            if (BlamedBlockSize(level, *block)) return;
+    }
+
+    /// Whether the damage is named as that of the block's size, as `BlameBlockSize` finds it. The bytes
+    /// that its size gives are read once, up to a limit.
+    bool BlamedBlockSize(const Level& level, const Header& block) {
+        const std::int64_t from = block.data + static_cast<std::int64_t>(kShortestBlock);
+        const std::int64_t to =
+            std::min(level.end, block.data + static_cast<std::int64_t>(std::min(block.size, kLongestScan)));
+        if (to <= from) return false;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(to - from));
+        const Result<std::size_t> read = input_.ReadAt(from, bytes);
+        if (read.error != 0) return false;
+        for (std::size_t i = 0; i < read.value; ++i) {
+            if (bytes[i] != kSimpleBlock && bytes[i] != kBlockGroup) continue;
+            const std::int64_t next = from + static_cast<std::int64_t>(i);
+            if (!BlocksRunToTheEnd(level, next)) continue;
+            fault_ = HeaderFieldFault{
+                block.Named() + " gives a size of " + Bytes(block.size), std::string(kSizeField),
+                ", where the \"" + std::string(Find(bytes[i])->name) + "\" element after it begins at byte " +
+                    std::to_string(next) + ", after " + std::to_string(next - block.data) + " of them"};
+            fault_id_ = block.id;
+            return true;
+        }
+        return false;
+    }
 
     /// The first bytes of an element's data, as many as `out` holds and the element has, as read with its
     /// header or read now.

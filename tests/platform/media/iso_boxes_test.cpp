@@ -293,7 +293,8 @@ TEST(IsoBoxes, AVideoTracksDamagedSamplesAreToldApartFromASoundTracks) {
 
 /// A fragment of one track, after a movie whose track's defaults give samples of `default_size`: its run of
 /// samples of the sizes given, or of the default where none are, from the data that follows it and
-/// `offset` bytes on.
+/// `offset` bytes on, and a run after it of two samples of the default size for each of `more_runs`, as
+/// many bytes on from the data's first.
 struct Fragment {
     std::vector<std::uint32_t> sizes = {10, 10, 10, 10};
     std::optional<std::uint32_t> header_size;  ///< A default size in the fragment's header.
@@ -302,6 +303,7 @@ struct Fragment {
     std::int64_t offset = 0;
     std::size_t data = 40;
     bool header_cut = false;  ///< A header that leaves out the default size that its flags give.
+    std::vector<std::int64_t> more_runs;
 };
 
 // The movie ends at 72, where the fragment begins; its header is at 88 and its run at 108 or 112.
@@ -317,8 +319,12 @@ Bytes FragmentFile(const Fragment& fragment) {
                     Join({Word(1), sized && !fragment.header_cut ? Word(*fragment.header_size) : Bytes()}));
         Bytes run = Join({Word(fragment.count), Word(std::uint64_t(std::uint32_t(std::int32_t(offset))))});
         for (const std::uint32_t size : fragment.sizes) run = Join({run, Word(size)});
-        const Bytes fragment_box = Box(
-            "moof", Box("traf", Join({header, FullBox("trun", fragment.sizes.empty() ? 0x1 : 0x201, run)})));
+        Bytes runs = FullBox("trun", fragment.sizes.empty() ? 0x1 : 0x201, run);
+        for (const std::int64_t more : fragment.more_runs)
+            runs =
+                Join({runs, FullBox("trun", 0x1,
+                                    Join({Word(2), Word(std::uint32_t(offset - fragment.offset + more))}))});
+        const Bytes fragment_box = Box("moof", Box("traf", Join({header, runs})));
         return Join({kFileType, movie, fragment_box, Box("mdat", Bytes(fragment.data))});
     };
     // The offset is from the fragment's first byte.
@@ -358,6 +364,21 @@ TEST(IsoBoxes, AFragmentsRunThatPutsItsSamplesPastItsDataIsDamaged) {
          with([](Fragment& f) { f.sizes.clear(), f.header_size = 20, f.default_size = 1; }),
          "its \"trun\" box at byte 108 gives sample 3 a size of 20 bytes (field default_sample_size), where "
          "it begins at byte 176 and its \"mdat\" box at byte 128 ends at byte 176"},
+        {"runs in another order than their data's, with gaps between", with([](Fragment& f) {
+             f.offset = 20, f.data = 90, f.more_runs = {0, 70};
+         }),
+         ""},
+        {"a run whose data begins on the header of its \"mdat\"", with([](Fragment& f) { f.offset = -4; }),
+         "its \"trun\" box at byte 104 gives its first sample at byte 144 (field data_offset), where its "
+         "\"mdat\" box at byte 140 holds data from byte 148 to byte 188"},
+        {"a run whose data begins in its fragment", with([](Fragment& f) { f.offset = -40; }),
+         "its \"trun\" box at byte 104 gives its first sample at byte 108 (field data_offset), where its "
+         "\"mdat\" box at byte 140 holds data from byte 148 to byte 188"},
+        {"a run whose samples are another run's", with([](Fragment& f) {
+             f.data = 60, f.more_runs = {40, 30};
+         }),
+         "its \"trun\" box at byte 160 puts its samples in bytes 218 to 238 (field data_offset), where those "
+         "of its \"trun\" box at byte 104 are bytes 188 to 228"},
         {"a header that leaves out what its flags give",
          with([](Fragment& f) { f.sizes.clear(), f.header_size = 10, f.header_cut = true; }),
          "its \"tfhd\" box at byte 88 gives a size of 16 bytes (field size), where its flags call for 20 "

@@ -84,6 +84,17 @@ TEST(MatroskaElements, TheFirstDamageIsNamedByItsElementAndWhereItIs) {
         {"block of no bytes in the second cluster",
          File(Join({Tracks(), Cluster(), Cluster(Sized("A3", "80", {}))})),
          "its \"SimpleBlock\" element at byte 60 gives a size of 0 bytes" + kSize + kBlockHolds},
+        {"block whose size runs into the next block",
+         File(Join({Tracks(), Cluster(Join({Sized("A3", "86", {0x81, 0, 0, 0x80}), kBlock}))})),
+         "its \"SimpleBlock\" element at byte 46 gives a size of 6 bytes" + kSize +
+             ", where the \"SimpleBlock\" element after it begins at byte 52, after 4 of them"},
+        {"group of blocks whose size runs into the next block",
+         File(
+             Join({Tracks(), Cluster(Join({Sized("A0", "88", Element("A1", {0x81, 0, 0, 0x80})), kBlock}))})),
+         "its \"BlockGroup\" element at byte 46 gives a size of 8 bytes" + kSize +
+             ", where the \"SimpleBlock\" element after it begins at byte 54, after 6 of them"},
+        {"element that the walk does not know between blocks",
+         File(Join({Tracks(), Cluster(Join({kBlock, Element("A7", {0}), kBlock}))})), std::nullopt},
         {"codec's name of no bytes", File(Join({Tracks(Sized("86", "80", {})), Cluster()})),
          "its \"CodecID\" element at byte 31 gives a size of 0 bytes" + kSize +
              ", where a codec's name holds 1 byte at least"},
@@ -139,6 +150,10 @@ TEST(MatroskaElements, DamageToABlockIsToldFromDamageThatTheReadersFindTheirWayP
         {"a block whose size opens with a byte of 0", File(Join({Tracks(), Cluster(Sized("A3", "00", {}))})),
          true},
         {"a cluster cut short", test::Slice(whole, 0, 46), false},
+        {"a block whose size runs into the next block",
+         File(Join({Tracks(), Cluster(Join({Sized("A3", "85", {0x81, 0, 0, 0x80}), kBlock}))})), true},
+        {"a group of blocks whose size runs past its cluster",
+         File(Join({Tracks(), Cluster(Sized("A0", "88", Element("A1", {0x81, 0, 0, 0x80})))})), true},
         {"a codec's name of no bytes", File(Join({Tracks(Sized("86", "80", {})), Cluster()})), false},
     };
     for (const auto& [name, bytes, in_block] : cases)
