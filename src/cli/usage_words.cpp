@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/util/ascii.h"
+#include "core/util/string_utils.h"
 
 namespace cli {
 namespace {
@@ -20,13 +21,6 @@ namespace {
 constexpr std::string_view kMismatchSeparator = ": ";
 constexpr std::string_view kConversion = "Could not convert: ";
 constexpr std::string_view kConvertedValue = " = ";
-
-std::string Listed(const std::vector<std::string>& items) {
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return list;
-}
 
 /// The command that the error is about: the one that the user named, else deduva itself.
 const CLI::App& CommandOf(const CLI::App& app) {
@@ -79,7 +73,7 @@ std::string OptionsOf(const CLI::App& command) {
     std::vector<std::string> names;
     for (const CLI::Option* option : command.get_options())
         if (!option->get_positional() && !IsHelp(command, *option)) names.push_back(NameOf(*option));
-    return Listed(names);
+    return StringUtils::ListOf(names);
 }
 
 /// What an option takes, as its help says: "TYPE: for a new project: dvd (the default), vcd or svcd".
@@ -93,7 +87,7 @@ std::string Commands(const CLI::App& app) {
     std::vector<std::string> names;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
         names.push_back(command->get_name());
-    return Listed(names);
+    return StringUtils::ListOf(names);
 }
 
 const CLI::Option* OptionNamed(const CLI::App& app, const CLI::App& command, const std::string& name) {
@@ -130,8 +124,8 @@ std::string ExtraArgumentsOf(const CLI::App& app, const CLI::App& command) {
         if (!IsOptionWord(word)) extra.push_back(word);
     if (extra.empty()) return {};
     if (&command == &app) return UnknownCommandOf(app);
-    return Listed(extra) + (extra.size() == 1 ? " is" : " are") + " more than " + CommandName(app, command) +
-           " takes: " + Usage(command);
+    return StringUtils::ListOf(extra) + (extra.size() == 1 ? " is" : " are") + " more than " +
+           CommandName(app, command) + " takes: " + Usage(command);
 }
 
 std::string MissingOf(const CLI::App& app, const CLI::App& command) {
