@@ -238,6 +238,11 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
                                             " of its " + (video ? "video" : "audio") + " could be decoded"));
 }
 
+/// Refuses a file as damaged, by the field of its container that a walk of it found so.
+[[noreturn]] void RefuseAsDamaged(const FileSpec& file, const platform::media::HeaderFieldFault& fault) {
+    throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault.Text());
+}
+
 /// Which tracks of a file a title takes its samples from.
 enum class Taken { Sound, PicturesAndSound };
 
@@ -253,7 +258,7 @@ void RequireWholeSamples(const FileSpec& file, Taken taken) {
     if (!fault && taken == Taken::PicturesAndSound)
         fault = platform::media::FirstDamagedVideoSample(*opened.value);
     if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
-    if (fault) throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+    if (fault) RefuseAsDamaged(file, *fault);
 }
 
 /// The longest that a title's times are told: the engine's time codes end at 25 hours. Sound that starts
@@ -308,7 +313,7 @@ void RequireSoundNearItsPictures(const FileSpec& file, const Streams& imported, 
                 " its pictures",
             StartField(demuxed.demuxer->Container().name, file),
             ", where a title plays " + FormatTime(kLongestTitle) + " at most"};
-        throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault.Text());
+        RefuseAsDamaged(file, fault);
     }
 }
 
@@ -347,7 +352,7 @@ void RefuseDamagedHeaders(const FileSpec& file) {
     for (const Walk find : {Walk{platform::media::FindAviDamage}, Walk{platform::media::FindDvDamage},
                             Walk{platform::media::FindTheoraDamage}}) {
         if (const std::optional<platform::media::HeaderFieldFault> fault = find(file.FullPath()))
-            throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault->Text());
+            RefuseAsDamaged(file, *fault);
     }
 }
 

@@ -1,32 +1,26 @@
 #include "cli/usage_words.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "core/util/ascii.h"
+#include "core/util/string_utils.h"
 
 namespace cli {
 namespace {
 
-// The parser's errors carry the names that they are about in their text alone, in forms such as
-// "--type: 1 required TEXT missing", "--output excludes --device" and "Could not convert: --force = maybe".
+// The parser's errors of a value missing or too many, and of a switch given one, carry the option that
+// they are about in their text alone, in forms such as "--type: 1 required TEXT missing" and "Could not
+// convert: --force = maybe". What else they say, the options' own counts and ties tell.
 constexpr std::string_view kMismatchSeparator = ": ";
-constexpr std::string_view kExcludes = " excludes ";
-constexpr std::string_view kRequires = " requires ";
 constexpr std::string_view kConversion = "Could not convert: ";
 constexpr std::string_view kConvertedValue = " = ";
-constexpr std::string_view kAtMost = "At Most ";
-constexpr std::string_view kReceived = "received ";
-
-std::string Listed(const std::vector<std::string>& items) {
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return list;
-}
 
 /// The command that the error is about: the one that the user named, else deduva itself.
 const CLI::App& CommandOf(const CLI::App& app) {
@@ -79,7 +73,7 @@ std::string OptionsOf(const CLI::App& command) {
     std::vector<std::string> names;
     for (const CLI::Option* option : command.get_options())
         if (!option->get_positional() && !IsHelp(command, *option)) names.push_back(NameOf(*option));
-    return Listed(names);
+    return StringUtils::ListOf(names);
 }
 
 /// What an option takes, as its help says: "TYPE: for a new project: dvd (the default), vcd or svcd".
@@ -93,7 +87,7 @@ std::string Commands(const CLI::App& app) {
     std::vector<std::string> names;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
         names.push_back(command->get_name());
-    return Listed(names);
+    return StringUtils::ListOf(names);
 }
 
 const CLI::Option* OptionNamed(const CLI::App& app, const CLI::App& command, const std::string& name) {
@@ -130,8 +124,8 @@ std::string ExtraArgumentsOf(const CLI::App& app, const CLI::App& command) {
         if (!IsOptionWord(word)) extra.push_back(word);
     if (extra.empty()) return {};
     if (&command == &app) return UnknownCommandOf(app);
-    return Listed(extra) + (extra.size() == 1 ? " is" : " are") + " more than " + CommandName(app, command) +
-           " takes: " + Usage(command);
+    return StringUtils::ListOf(extra) + (extra.size() == 1 ? " is" : " are") + " more than " +
+           CommandName(app, command) + " takes: " + Usage(command);
 }
 
 std::string MissingOf(const CLI::App& app, const CLI::App& command) {
@@ -143,16 +137,6 @@ std::string MissingOf(const CLI::App& app, const CLI::App& command) {
     return {};
 }
 
-std::optional<std::size_t> NumberAfter(std::string_view text, std::string_view label) {
-    const std::size_t at = text.find(label);
-    if (at == std::string_view::npos) return std::nullopt;
-    std::size_t number = 0;
-    bool any = false;
-    for (std::size_t i = at + label.size(); i < text.size() && ascii::IsDigit(text[i]); ++i, any = true)
-        number = number * 10 + static_cast<std::size_t>(text[i] - '0');
-    return any ? std::optional(number) : std::nullopt;
-}
-
 std::string TimesGiven(std::size_t count) { return count == 2 ? "twice" : std::to_string(count) + " times"; }
 
 /// An option given without its value, or more often than it is taken.
@@ -161,25 +145,26 @@ std::string MismatchOf(const CLI::App& app, const CLI::App& command, std::string
     if (colon == std::string_view::npos) return {};
     const CLI::Option* option = OptionNamed(app, command, std::string(text.substr(0, colon)));
     if (option == nullptr) return {};
-    const std::string_view rest = text.substr(colon + kMismatchSeparator.size());
-    if (const std::optional<std::size_t> given = NumberAfter(rest, kReceived);
-        given && rest.starts_with(kAtMost))
-        return NameOf(*option) + " is given " + TimesGiven(*given) + ", where it takes one " +
+    // The parser takes an option that expects no value or one as one that takes one.
+    const auto most = static_cast<std::size_t>(std::max(option->get_items_expected_max(), 1));
+    if (option->count() > most)
+        return NameOf(*option) + " is given " + TimesGiven(option->count()) + ", where it takes one " +
                option->get_option_text();
     return NameOf(*option) + " needs " + WhatItTakes(*option);
 }
 
-/// Two names that the parser's text joins by `joint`, as options of the command.
-std::optional<std::pair<const CLI::Option*, const CLI::Option*>> PairOf(const CLI::App& app,
-                                                                        const CLI::App& command,
-                                                                        std::string_view text,
-                                                                        std::string_view joint) {
-    const std::size_t at = text.find(joint);
-    if (at == std::string_view::npos) return std::nullopt;
-    const CLI::Option* first = OptionNamed(app, command, std::string(text.substr(0, at)));
-    const CLI::Option* second = OptionNamed(app, command, std::string(text.substr(at + joint.size())));
-    if (first == nullptr || second == nullptr) return std::nullopt;
-    return std::pair(first, second);
+using OptionPair = std::pair<const CLI::Option*, const CLI::Option*>;
+using OptionTies = std::set<CLI::Option*> (CLI::Option::*)() const;
+
+/// The first option given, as the parser meets them, with one of its `ties` that is given or not as `given`
+/// asks (an option given with one that it excludes, or without one that it needs), and that one.
+std::optional<OptionPair> FirstTie(const CLI::App& command, OptionTies ties, bool given) {
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->count() == 0) continue;
+        for (const CLI::Option* other : (option->*ties)())
+            if ((other->count() != 0) == given) return OptionPair(option, other);
+    }
+    return std::nullopt;
 }
 
 /// A switch given a value: "Could not convert: --force = maybe", or one of the parser's other forms of it.
@@ -218,11 +203,11 @@ std::string WrongUsageWords(const CLI::App& app, const CLI::ParseError& error) {
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr)
         return SwitchValueOf(app, command, text);
     if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
-        if (const auto pair = PairOf(app, command, text, kExcludes))
+        if (const auto pair = FirstTie(command, &CLI::Option::get_excludes, true))
             return NameOf(*pair->first) + " and " + NameOf(*pair->second) + " cannot be given together";
     }
     if (dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
-        if (const auto pair = PairOf(app, command, text, kRequires)) {
+        if (const auto pair = FirstTie(command, &CLI::Option::get_needs, false)) {
             return NameOf(*pair->first) + " needs " + NameOf(*pair->second) + " " +
                    pair->second->get_option_text() + " beside it";
         }

@@ -21,7 +21,6 @@ namespace DirectShow {
 namespace {
 
 using platform::media::Demuxer;
-using platform::media::kDamagedReadsInARow;
 using platform::media::MediaStatus;
 using platform::media::Packet;
 using platform::media::StreamFacts;
@@ -214,17 +213,14 @@ void DemuxingFilter::Stream(std::stop_token stop) {
             graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(positioned), 0);
     }
     Packet packet;
-    int damaged_in_a_row = 0;
     while (positioned == MediaStatus::Ok && !stop.stop_requested() && open_pins() > 0) {
-        const MediaStatus read = demuxer_->ReadPacket(packet);
+        const MediaStatus read = demuxer_->ReadPacketPastDamage(packet);
         if (read == MediaStatus::EndOfStream) break;
         if (read != MediaStatus::Ok) {
-            if (read == MediaStatus::InvalidData && ++damaged_in_a_row < kDamagedReadsInARow) continue;
             if (FilterGraph* graph = Graph())
                 graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(read), 0);
             break;
         }
-        damaged_in_a_row = 0;
         OutputPin* pin = by_stream[packet.stream];
         if (pin == nullptr || pin->ended) continue;
         const bool past_stop = segment.by_bytes ? segment.stop >= 0 && packet.position >= segment.stop

@@ -165,8 +165,12 @@ bool IsReadChannel(std::int16_t id) { return id >= kAlphaChannel && id <= kBlueC
 
 std::int64_t PsdLayerRecord::DataLength() const {
     std::int64_t total = 0;
-    for (std::size_t i = 0; i < channelCount; ++i) total += channels[i].length;
+    for (const Channel& channel : Channels()) total += channel.length;
     return total;
+}
+
+bool PsdLayerRecord::HasChannel(std::int16_t id) const {
+    return std::ranges::any_of(Channels(), [id](const Channel& channel) { return channel.id == id; });
 }
 
 CPsdParser_Impl_PSDParse::CPsdParser_Impl_PSDParse() = default;
@@ -448,8 +452,8 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     if (version_ && CheckedFiles().Contains(path_, *version_)) return true;
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
-        for (std::size_t i = 0; i < layer.channelCount; ++i) {
-            const std::uint32_t length = layer.channels[i].length;
+        for (const PsdLayerRecord::Channel& channel : layer.Channels()) {
+            const std::uint32_t length = channel.length;
             if (length < 2 || position + length > file_size_)
                 return Refuse("GrabZizovav: Layer channel data runs past the end of the file.", kCutShort);
             reader_->set_read_pos(position);
@@ -460,8 +464,7 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             // Raw data of the layer's size holds its samples, whatever they are.
             const bool raw_and_whole = (*code)[0] == kRawCompression &&
                                        length - kCompressionCodeSize >= sampleBytes_ * Samples(layer);
-            if (IsReadChannel(layer.channels[i].id) && !raw_and_whole &&
-                !CheckSamples(layer, position, length))
+            if (IsReadChannel(channel.id) && !raw_and_whole && !CheckSamples(layer, position, length))
                 return false;
             position += length;
         }
@@ -563,13 +566,9 @@ std::vector<std::uint32_t> CPsdParser_Impl_PSDParse::DarkLayersOfOneChannel() {
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
         const std::int64_t next = position + layer.DataLength();
-        const auto channels = std::span(layer.channels).first(layer.channelCount);
-        const auto Has = [&](std::int16_t id) {
-            return std::ranges::any_of(channels,
-                                       [&](const PsdLayerRecord::Channel& c) { return c.id == id; });
-        };
-        if (Samples(layer) > 0 && Has(kRedChannel) && !Has(kGreenChannel) && !Has(kBlueChannel)) {
-            for (const PsdLayerRecord::Channel& channel : channels) {
+        if (Samples(layer) > 0 && layer.HasChannel(kRedChannel) && !layer.HasChannel(kGreenChannel) &&
+            !layer.HasChannel(kBlueChannel)) {
+            for (const PsdLayerRecord::Channel& channel : layer.Channels()) {
                 if (channel.id != kRedChannel) {
                     position += channel.length;
                     continue;
@@ -628,8 +627,7 @@ bool CPsdParser_Impl_PSDParse::GetLayerPixmap(int layer, WinPIPixmap& pixmap, bo
 
 bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int64_t position,
                                           Planes& planes) {
-    for (std::size_t i = 0; i < layer.channelCount; ++i) {
-        const PsdLayerRecord::Channel& channel = layer.channels[i];
+    for (const PsdLayerRecord::Channel& channel : layer.Channels()) {
         if (IsReadChannel(channel.id)) {
             const std::size_t byte = channel.id == kAlphaChannel ? kAlphaByte : kBlueChannel - channel.id;
             if (reader_->set_read_pos(position) != 0 ||

@@ -48,6 +48,9 @@ struct PsdLayerRecord {
 
     PiRect Rect() const { return {PiPoint{left, top}, PiSize{width, height}}; }
     std::int64_t DataLength() const;
+    /// The channels that the record lists, in its order.
+    std::span<const Channel> Channels() const { return std::span(channels).first(channelCount); }
+    bool HasChannel(std::int16_t id) const;
 };
 
 /// The engine's reader of layered PSD files of version 1: RGB or greyscale at 8 or 16 bits a channel, or

@@ -14,7 +14,6 @@
 namespace DirectShow {
 namespace {
 
-using platform::media::kDamagedReadsInARow;
 using platform::media::MediaStatus;
 using platform::media::StreamFacts;
 using platform::media::StreamKind;
@@ -72,16 +71,9 @@ bool ClipStream::SeekTo(double seconds) {
 }
 
 bool ClipStream::NextPacket(platform::media::Packet& packet) {
-    int damaged_in_a_row = 0;
-    for (;;) {
-        const MediaStatus read = demuxer_->ReadPacket(packet);
-        if (read == MediaStatus::Ok) {
-            damaged_in_a_row = 0;
-            if (packet.stream == facts_->index) return true;
-            continue;
-        }
-        if (read != MediaStatus::InvalidData || ++damaged_in_a_row >= kDamagedReadsInARow) return false;
-    }
+    while (demuxer_->ReadPacketPastDamage(packet) == MediaStatus::Ok)
+        if (packet.stream == facts_->index) return true;
+    return false;
 }
 
 ClipPictures::ClipPictures() = default;

@@ -56,6 +56,8 @@ constexpr double kClaimTolerance = 1.0;
 // so on; far enough back for the longest groups of pictures, yet few tries.
 constexpr double kFirstStepBack = 0.5;
 constexpr int kSeekAttempts = 8;
+/// A damaged stretch of a medium may take the demuxer a few reads to step over; more in a row end the medium.
+constexpr int kDamagedReadsInARow = 32;
 // Enough packets of all streams to pass a group of pictures of several seconds, and a bound on the memory
 // that they take; a stream whose key frame lies beyond either is read from where the seek landed.
 constexpr int kPacketsToFindAKeyFrame = 4096;
@@ -312,6 +314,13 @@ MediaStatus Demuxer::ReadPacket(Packet& packet) {
         return MediaStatus::Ok;
     }
     return ReadFromContainer(packet);
+}
+
+MediaStatus Demuxer::ReadPacketPastDamage(Packet& packet) {
+    for (int damaged_in_a_row = 1;; ++damaged_in_a_row) {
+        const MediaStatus read = ReadPacket(packet);
+        if (read != MediaStatus::InvalidData || damaged_in_a_row == kDamagedReadsInARow) return read;
+    }
 }
 
 MediaStatus Demuxer::ReadFromContainer(Packet& packet) {

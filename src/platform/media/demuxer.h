@@ -16,10 +16,6 @@ namespace platform::media {
 
 class MediaInput;
 
-/// A damaged stretch of a medium may take the demuxer a few reads to step over; more in a row end the
-/// medium, so that damage cannot keep a thread busy.
-inline constexpr int kDamagedReadsInARow = 32;
-
 /// What the demuxer knows of the container as a whole.
 struct ContainerFacts {
     /// ffprobe's format name, such as "avi", "mpeg", "mpegts", "matroska,webm" or "asf".
@@ -73,6 +69,10 @@ public:
 
     /// The next packet of any stream; `EndOfStream` after the last.
     MediaStatus ReadPacket(Packet& packet);
+
+    /// The next packet as `ReadPacket` gives it, stepping over a damaged stretch of a few reads;
+    /// `InvalidData` where the damage runs on longer, so that it cannot keep a thread busy.
+    MediaStatus ReadPacketPastDamage(Packet& packet);
 
     /// Moves so that the next packets of `stream` begin at its key frame at or before `seconds`, or at its
     /// first when none lies before. With `stream` -1 the container's default stream decides.

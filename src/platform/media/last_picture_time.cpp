@@ -55,16 +55,8 @@ std::optional<double> LastPictureTime(const std::string& path) {
     if (video == nullptr) return std::nullopt;
     LastPicture pictures;
     Packet packet;
-    for (int damaged_in_a_row = 0; damaged_in_a_row < kDamagedReadsInARow;) {
-        const MediaStatus read = demuxer.demuxer->ReadPacket(packet);
-        if (read == MediaStatus::InvalidData) {
-            ++damaged_in_a_row;
-            continue;
-        }
-        if (read != MediaStatus::Ok) break;
-        damaged_in_a_row = 0;
+    while (demuxer.demuxer->ReadPacketPastDamage(packet) == MediaStatus::Ok)
         if (packet.stream == video->index) pictures.Take(packet);
-    }
     return pictures.Time();
 }
 

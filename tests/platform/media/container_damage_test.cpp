@@ -157,6 +157,15 @@ TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
     const std::pair<test::Bytes, std::string> cases[] = {{first, says(first_at, "2500/1")},
                                                          {after, says(after_at, "30000/1")}};
     ExpectFaults(cases);
+    // A rate of 0 on either side is one that the decoder replaces, and no rate of thousands.
+    for (const auto& [numerator, denominator] : {std::pair<std::uint32_t, std::uint32_t>{2500, 0}, {0, 1}}) {
+        const test::Bytes zero =
+            with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", numerator, denominator)
+                .first;
+        const std::optional<platform::media::HeaderFieldFault> fault =
+            platform::media::FindContainerDamage(*platform::media::MediaInputOverBytes(zero));
+        EXPECT_FALSE(fault) << numerator << "/" << denominator << ": " << fault->Text();
+    }
 }
 
 }  // namespace

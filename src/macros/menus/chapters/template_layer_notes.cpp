@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <span>
 
 #include "core/util/ascii.h"
 #include "core/util/string_utils.h"
@@ -223,10 +222,7 @@ std::vector<std::string> DescribeHiddenAndFaintLayers(const std::string& path,
             notes.push_back(file + " lies in the hidden group " + Quoted(*hidden_group[index]) +
                             ", and the menus use it all the same: delete it, or show the group");
         }
-        const auto channels = std::span(layer.channels).first(layer.channelCount);
-        if (std::ranges::any_of(channels, [](const PsdLayerRecord::Channel& channel) {
-                return channel.id == PsdLayerRecord::kUserMaskChannel;
-            })) {
+        if (layer.HasChannel(PsdLayerRecord::kUserMaskChannel)) {
             notes.push_back(file +
                             " has a layer mask, which the menus do not read: its pixels' own alpha is what "
                             "counts, so apply the mask to the layer");
