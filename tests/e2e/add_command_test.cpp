@@ -1154,7 +1154,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.jpg", "/cut.jpg: The picture is damaged or cut short"},
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
-        {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"cut.psd",
+         "/cut.psd: The picture is damaged or cut short, and cannot be decoded.: it ends at byte 30000, in "
+         "its "
+         "layer and mask information at byte 62, which gives a length of 115280 bytes (field length)\n"},
         {"samples9.tif", "/samples9.tif: " + kDamaged +
                              "9 samples a pixel (field SamplesPerPixel), where a TIFF is read with 1 to 4\n"},
         {"bits12.tif",
