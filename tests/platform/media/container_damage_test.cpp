@@ -157,8 +157,25 @@ TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
     const std::pair<test::Bytes, std::string> cases[] = {{first, says(first_at, "2500/1")},
                                                          {after, says(after_at, "30000/1")}};
     ExpectFaults(cases);
-    // A rate of 0 on either side is one that the decoder replaces, and no rate of thousands.
-    for (const auto& [numerator, denominator] : {std::pair<std::uint32_t, std::uint32_t>{2500, 0}, {0, 1}}) {
+
+    // A rate so slow that no slideshow has it.
+    const auto slow = [&](std::uint32_t denominator) {
+        return "its Theora header at byte " + std::to_string(first_at) + " gives a rate of 1/" +
+               std::to_string(denominator) + " pictures a second (field FRN, FRD), a picture every " +
+               std::to_string(denominator) +
+               " seconds, where a film or slideshow shows each for 600 seconds "
+               "at most";
+    };
+    const std::pair<test::Bytes, std::string> slow_cases[] = {
+        {with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", 1, 2500).first, slow(2500)},
+        {with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", 1, 0x7FFFFFFF).first,
+         slow(0x7FFFFFFF)},
+    };
+    ExpectFaults(slow_cases);
+    // A rate of 0 on either side is one that the decoder replaces, and no rate of thousands; the slow rates
+    // of slideshows are taken.
+    for (const auto& [numerator, denominator] :
+         {std::pair<std::uint32_t, std::uint32_t>{2500, 0}, {0, 1}, {0, 2500}, {1, 10}, {1, 600}}) {
         const test::Bytes zero =
             with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", numerator, denominator)
                 .first;
