@@ -908,6 +908,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                           "-f lavfi -i testsrc=s=720x576:r=25:d=0.5 -f lavfi -i "
                                           "sine=r=48000:d=0.5 -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le")),
                      pal_dv_header, 3, 0x3F));
+    // An NTSC frame that gives 625 lines in its chunk of 120000 bytes.
+    WriteFile(
+        folder_ / "dv_ntsc_system.avi",
+        with_byte_at(ReadFile(CachedMedia("frames_ntsc_dv.avi",
+                                          "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.5 -f lavfi -i "
+                                          "sine=r=48000:d=0.5 -c:v dvvideo -pix_fmt yuv411p -c:a "
+                                          "pcm_s16le")),
+                     ntsc_dv_header, 3, 0xBF));
+    const Bytes dv_avi = ReadFile(folder_ / "dv_ntsc_system.avi");
+    const std::size_t dv_chunk =
+        static_cast<std::size_t>(
+            std::ranges::search(dv_avi, pal_dv_header, {}, {}, [](char c) { return std::uint8_t(c); })
+                .begin() -
+            dv_avi.begin()) -
+        8;
     WriteFile(folder_ / "prores_flags.mov",
               with_byte_at(ReadFile(CachedMedia("frames_prores.mov",
                                                 ntsc_film + "-c:v prores_ks -profile:v 3 -c:a pcm_s16le")),
@@ -916,6 +931,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
               WithTheoraRate(
                   ReadFile(CachedMedia("frames_theora.ogg", ntsc_film + "-c:v libtheora -c:a libvorbis")),
                   2500, 1));
+    WriteFile(folder_ / "theora_slow.ogg",
+              WithTheoraRate(
+                  ReadFile(CachedMedia("frames_theora.ogg", ntsc_film + "-c:v libtheora -c:a libvorbis")), 1,
+                  2500));
     WriteFile(
         folder_ / "h264_profile.mp4",
         with_byte_at(ReadFile(CachedMedia("frames_h264.mp4", ntsc_film + "-c:v libx264 -preset veryfast "
@@ -1154,7 +1173,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.jpg", "/cut.jpg: The picture is damaged or cut short"},
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
-        {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"cut.psd",
+         "/cut.psd: The picture is damaged or cut short, and cannot be decoded.: it ends at byte 30000, in "
+         "its "
+         "layer and mask information at byte 62, which gives a length of 115280 bytes (field length)\n"},
         {"samples9.tif", "/samples9.tif: " + kDamaged +
                              "9 samples a pixel (field SamplesPerPixel), where a TIFF is read with 1 to 4\n"},
         {"bits12.tif",
@@ -1405,6 +1427,14 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/theora_rate.ogg: " + kDamagedMedia +
              "its Theora header at byte 28 gives a rate of 2500/1 pictures a second (field "
              "FRN, FRD), where films are shot at 1000 pictures a second at most\n"},
+        {"theora_slow.ogg",
+         "/theora_slow.ogg: " + kDamagedMedia +
+             "its Theora header at byte 28 gives a rate of 1/2500 pictures a second (field FRN, FRD), a "
+             "picture every 2500 seconds, where a film or slideshow shows each for 600 seconds at most\n"},
+        {"dv_ntsc_system.avi", "/dv_ntsc_system.avi: " + kDamagedMedia +
+                                   "its DV frame in the \"00dc\" chunk at byte " + std::to_string(dv_chunk) +
+                                   " gives 625 lines (field DSF), where the chunk holds 120000 bytes, as a "
+                                   "frame of 525 lines does\n"},
         {"h264_profile.mp4",
          "/h264_profile.mp4: Only 0:00:00.07 of the 0:00:01.00 of its video could be decoded and encoded "
          "again\n"},

@@ -198,7 +198,8 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         {"cut short",
          kColourCanvas + ImageMagickLayers("J", "t") +
              " -depth 8 -compress rle whole.psd && head -c 2000 whole.psd > t.psd",
-         "/t.psd: It is cut short"},
+         "/t.psd: It is cut short: it ends at byte 2000, in the data of channel 1 of layer 1 \"background\" "
+         "at byte 432, whose record gives it a length of 7202 bytes (field channel data length)\n"},
         {"a PNG", "convert-im6.q16 -size 720x480 xc:gray png:t.psd", "/t.psd: It is not a PSD file"},
     };
     for (const Row& row : rows) {
@@ -281,7 +282,8 @@ TEST_F(MenuCommandTest, ATemplateWhoseLayersCannotBeReadIsRefusedByTheOneReading
         {"cut short",
          "convert-im6.q16 -size 720x480 'xc:#203060'" + kLayers +
              " -depth 8 -compress rle whole.psd && head -c 2000 whole.psd > t.psd",
-         "It is cut short"},
+         "It is cut short: it ends at byte 2000, in the data of channel 1 of layer 1 \"background\" at byte "
+         "432, whose record gives it a length of 7202 bytes (field channel data length)"},
     };
     CPsdParser_Impl_Set_Factory(&CountedLayerReader);
     for (const Row& row : rows) {

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "platform/media/header_field_fault.h"
 #include "platform/media/still_picture.h"
 #include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
@@ -151,6 +152,7 @@ constexpr std::size_t kSignatureSize = 4;
 constexpr std::uint64_t kCompressionCodeSize = 2;
 constexpr std::uint32_t kRawCompression = 0;
 constexpr const char* kCutShort = kPsdCutShort;
+constexpr const char* kDamagedRecords = "Its layer records are damaged";
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
 
@@ -161,7 +163,33 @@ std::uint64_t Samples(const PsdLayerRecord& layer) {
 /// Alpha, red, green and blue are read; other channels, such as the user's mask, are not.
 bool IsReadChannel(std::int16_t id) { return id >= kAlphaChannel && id <= kBlueChannel; }
 
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+/// A block's key as its four characters, such as "luni".
+std::string KeyText(std::uint32_t key) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>(key >> shift & 0xFF);
+        text += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return text;
+}
+
+/// "layer 2", and "layer 2 "Button"" once its name is read.
+std::string LayerNamed(const PsdLayerRecord& layer) {
+    std::string named = "layer " + std::to_string(layer.index);
+    if (!layer.name.empty()) named += " \"" + layer.name + "\"";
+    return named;
+}
+
+/// "the record of layer 2 at byte 1234".
+std::string RecordOf(const PsdLayerRecord& layer, std::int64_t at) {
+    return "the record of " + LayerNamed(layer) + " at byte " + std::to_string(at);
+}
+
 }  // namespace
+
+namespace {}  // namespace
 
 std::int64_t PsdLayerRecord::DataLength() const {
     std::int64_t total = 0;
@@ -225,7 +253,7 @@ bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
     record.stills.clear();
     layers_.clear();
     // The layer records hold their own lengths: one that a record breaks is damage, or a file cut short.
-    if (failure_.empty()) failure_ = "Its layer records are damaged";
+    if (failure_.empty()) failure_ = kDamagedRecords;
     record.layersUnread = failure_;
     return false;
 }
@@ -233,6 +261,16 @@ bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
 bool CPsdParser_Impl_PSDParse::Refuse(const char* diagnostic, std::string reason) {
     failure_ = std::move(reason);
     return Fail(diagnostic);
+}
+
+bool CPsdParser_Impl_PSDParse::RefuseCut(const char* diagnostic, const std::string& part) {
+    return Refuse(diagnostic, std::string(kCutShort) + ": it ends at byte " + std::to_string(file_size_) +
+                                  ", in " + part);
+}
+
+bool CPsdParser_Impl_PSDParse::RefuseRecord(const char* diagnostic, const std::string& record,
+                                            const platform::media::HeaderFieldFault& fault) {
+    return Refuse(diagnostic, std::string(kDamagedRecords) + ": " + record + " " + fault.Text());
 }
 
 bool CPsdParser_Impl_PSDParse::StartsAsPsd() {
@@ -272,11 +310,17 @@ bool CPsdParser_Impl_PSDParse::ReadColourModeData(std::uint32_t length) {
 bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers(bool merged) {
     rt_stream& file = *reader_;
     auto Read = [&](const Record& layout) { return ReadBigEndianRecord(file, layout.size, layout.layout); };
-    auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
+    // A stream may be moved past its end, where its next read fails.
+    auto Skip = [&](std::uint32_t count) {
+        return file.get_read_pos() + count <= file_size_ && file.advance_read_pos(count) == 0;
+    };
     unsupported_ = false;
 
     const auto head = Read(kFileHeader);
-    if (!head) return Refuse("ReadFile Error", StartsAsPsd() ? kCutShort : kNotAPsdFile);
+    if (!head) {
+        if (!StartsAsPsd()) return Refuse("ReadFile Error", kNotAPsdFile);
+        return RefuseCut("ReadFile Error", "its header, which takes " + Bytes(kFileHeader.size));
+    }
     if ((*head)[header::kSignature] != kSignature)
         return Refuse("GrabZizovav: File is not a PSD file", kNotAPsdFile);
     if ((*head)[header::kVersion] != kVersion) {
@@ -293,20 +337,40 @@ bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers(bool merged) {
     height_ = Signed((*head)[header::kHeight]);
     width_ = Signed((*head)[header::kWidth]);
 
+    // Each section after the header begins with its length.
+    const auto Section = [&](const char* name, std::int64_t at, std::optional<std::uint32_t> length) {
+        std::string part = std::string(name) + " at byte " + std::to_string(at);
+        if (length) part += ", which gives a length of " + Bytes(*length) + " (field length)";
+        return part;
+    };
+    std::int64_t at = file.get_read_pos();
     const auto color_data = Read(kLength);
-    if (!color_data || !ReadColourModeData((*color_data)[0]))
-        return Refuse("GrabZizovav: File failed to skip color model data", kCutShort);
+    if (!color_data || file.get_read_pos() + (*color_data)[0] > file_size_ ||
+        !ReadColourModeData((*color_data)[0]))
+        return RefuseCut(
+            "GrabZizovav: File failed to skip color model data",
+            Section("its colour mode data", at, color_data ? std::optional((*color_data)[0]) : std::nullopt));
+    at = file.get_read_pos();
     const auto resources = Read(kLength);
     if (!resources || !Skip((*resources)[0]))
-        return Refuse("GrabZizovav: File failed to skip Image Resources Data", kCutShort);
+        return RefuseCut(
+            "GrabZizovav: File failed to skip Image Resources Data",
+            Section("its image resources", at, resources ? std::optional((*resources)[0]) : std::nullopt));
 
+    at = file.get_read_pos();
     const auto layer_and_mask = Read(kLength);
     if (!layer_and_mask)
-        return Refuse("GrabZizovav: Failed to read length of layer and mask info.", kCutShort);
+        return RefuseCut("GrabZizovav: Failed to read length of layer and mask info.",
+                         Section("its layer and mask information", at, std::nullopt));
     layerSection_ = file.get_read_pos();
     mergedOffset_ = layerSection_ + (*layer_and_mask)[0];
-    if (mergedOffset_ > file_size_)
-        return Refuse("GrabZizovav: Layer and mask info runs past the end of the file.", kCutShort);
+    sectionCut_.clear();
+    if (mergedOffset_ > file_size_) {
+        const std::string part = Section("its layer and mask information", at, (*layer_and_mask)[0]);
+        if (merged) return RefuseCut("GrabZizovav: Layer and mask info runs past the end of the file.", part);
+        // The layers' records and data are read as far as they go, to name the one where the file ends.
+        sectionCut_ = part;
+    }
     return true;
 }
 
@@ -319,12 +383,14 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
         dataOffset_ = file.get_read_pos();
         return true;
     }
+    const std::string layer_info_part =
+        "its layer information at byte " + std::to_string(file.get_read_pos());
     const auto layer_info = Read(kLength);
-    if (!layer_info) return Fail("GrabZizovav: Failed to read length of layers info.");
+    if (!layer_info) return RefuseCut("GrabZizovav: Failed to read length of layers info.", layer_info_part);
     std::int32_t count = 0;
     if ((*layer_info)[0] != 0) {
         const auto stored = Read(kLayerCount);
-        if (!stored) return Fail("GrabZizovav: Failed to read number of layers.");
+        if (!stored) return RefuseCut("GrabZizovav: Failed to read number of layers.", layer_info_part);
         // A negative count says that the first alpha channel is the merged picture's transparency.
         count = std::abs(static_cast<std::int16_t>((*stored)[0]));
     }
@@ -350,27 +416,42 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
         layers_.push_back(std::move(layer));
     }
     dataOffset_ = file.get_read_pos();
-    return CheckChannelData();
+    if (!CheckChannelData()) return false;
+    if (!sectionCut_.empty())
+        return RefuseCut("GrabZizovav: Layer and mask info runs past the end of the file.", sectionCut_);
+    return true;
 }
 
-bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer) {
+bool CPsdParser_Impl_PSDParse::ReadLayerBounds(std::uint32_t index, std::int64_t at, PsdLayerRecord& layer) {
     rt_stream& file = *reader_;
+    constexpr const char* kUnread = "GrabZizovav: Failed to read layer info header.";
+    layer.index = index;
+    const auto Cut = [&] { return RefuseCut(kUnread, RecordOf(layer, at)); };
     const auto bounds = ReadBigEndianRecord(file, kLayerBounds.size, kLayerBounds.layout);
-    if (!bounds) return Fail("GrabZizovav: Failed to read layer info header.");
+    if (!bounds) return Cut();
     const std::int64_t top = Signed((*bounds)[0]);
     const std::int64_t left = Signed((*bounds)[1]);
     const std::int64_t bottom = Signed((*bounds)[2]);
     const std::int64_t right = Signed((*bounds)[3]);
     if (bottom < top || right < left || bottom - top > kLargestExtent || right - left > kLargestExtent)
-        return Fail("GrabZizovav: Layer with a bad rectangle.");
-    if ((*bounds)[4] > PsdLayerRecord::kMostChannels) return Fail("GrabZizovav: Too many Channels.");
+        return RefuseRecord(
+            "GrabZizovav: Layer with a bad rectangle.", RecordOf(layer, at),
+            {"gives a rectangle of top " + std::to_string(top) + ", left " + std::to_string(left) +
+                 ", bottom " + std::to_string(bottom) + " and right " + std::to_string(right),
+             "rectangle",
+             ", where a layer's bottom and right lie at or past its top and left, at most " +
+                 std::to_string(kLargestExtent) + " pixels from them"});
+    if ((*bounds)[4] > PsdLayerRecord::kMostChannels)
+        return RefuseRecord("GrabZizovav: Too many Channels.", RecordOf(layer, at),
+                            {"gives " + std::to_string((*bounds)[4]) + " channels", "number of channels",
+                             ", where a layer of colours, transparency and masks has " +
+                                 std::to_string(PsdLayerRecord::kMostChannels) + " at most"});
     if (bottom > top && right > left && !platform::media::FitsStillBudget(right - left, bottom - top)) {
         return Refuse("GrabZizovav: Layer too large.",
                       "Layer " + std::to_string(index) + " is " + std::to_string(right - left) + " x " +
                           std::to_string(bottom - top) + " pixels, more than a still may have");
     }
 
-    layer.index = index;
     layer.top = static_cast<std::int32_t>(top);
     layer.left = static_cast<std::int32_t>(left);
     layer.width = static_cast<std::int32_t>(right - left);
@@ -378,36 +459,68 @@ bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerReco
     layer.channelCount = (*bounds)[4];
     for (std::size_t i = 0; i < layer.channelCount; ++i) {
         const auto entry = ReadBigEndianRecord(file, kChannelEntry.size, kChannelEntry.layout);
-        if (!entry) return Fail("GrabZizovav: Failed to read layer info header.");
+        if (!entry) return Cut();
         layer.channels[i] = {static_cast<std::int16_t>((*entry)[0]), (*entry)[1]};
     }
+    return true;
+}
+
+bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer) {
+    rt_stream& file = *reader_;
+    constexpr const char* kUnread = "GrabZizovav: Failed to read layer info header.";
+    const std::int64_t at = file.get_read_pos();
+    const auto Cut = [&] { return RefuseCut(kUnread, RecordOf(layer, at)); };
+    if (!ReadLayerBounds(index, at, layer)) return false;
 
     const std::int64_t extra_start = file.get_read_pos() + blend::kExtraDataStart;
     const auto blending = ReadBigEndianRecord(file, kBlendInformation.size, kBlendInformation.layout);
-    if (!blending || file.advance_read_pos((*blending)[blend::kMaskDataLength]) != 0)
-        return Fail("GrabZizovav: Failed to read layer info header.");
+    if (!blending) return Cut();
     const std::int64_t extra_end = extra_start + (*blending)[blend::kExtraDataLength];
+    const auto ExtraData = [&](const char* diagnostic) {
+        const std::uint32_t length = (*blending)[blend::kExtraDataLength];
+        const std::int64_t taken = file.get_read_pos() - extra_start;
+        if (extra_end > file_size_)
+            return RefuseCut(diagnostic, RecordOf(layer, at) + ", which gives its extra data a length of " +
+                                             Bytes(length) + " (field extra data length)");
+        return RefuseRecord(diagnostic, RecordOf(layer, at),
+                            {"gives its extra data a length of " + Bytes(length), "extra data length",
+                             ", where its mask, blending ranges and name take " + Bytes(taken)});
+    };
+    const std::int64_t mask_end = file.get_read_pos() + (*blending)[blend::kMaskDataLength];
+    if (mask_end > extra_end || file.advance_read_pos((*blending)[blend::kMaskDataLength]) != 0)
+        return RefuseRecord(kUnread, RecordOf(layer, at),
+                            {"gives its mask data a length of " + Bytes((*blending)[blend::kMaskDataLength]),
+                             "layer mask data length",
+                             ", where its extra data holds " + Bytes(extra_end - file.get_read_pos())});
     layer.opacity = static_cast<std::uint8_t>((*blending)[blend::kOpacity]);
     layer.hidden = ((*blending)[blend::kFlags] & blend::kHidden) != 0;
     const auto ranges = ReadBigEndianRecord(file, kLength.size, kLength.layout);
-    if (!ranges || file.advance_read_pos((*ranges)[0]) != 0)
-        return Fail("GrabZizovav: Failed to read layer info header.");
+    if (!ranges) return ExtraData(kUnread);
+    if (file.get_read_pos() + (*ranges)[0] > extra_end || file.advance_read_pos((*ranges)[0]) != 0)
+        return RefuseRecord(
+            kUnread, RecordOf(layer, at),
+            {"gives its blending ranges a length of " + Bytes((*ranges)[0]), "blending ranges length",
+             ", where its extra data holds " + Bytes(extra_end - file.get_read_pos())});
 
     std::uint8_t name_length = 0;
-    if (!file.read({&name_length, 1}).moved_all(1))
-        return Fail("GrabZizovav: Failed to read layer info header.");
+    if (!file.read({&name_length, 1}).moved_all(1)) return ExtraData(kUnread);
+    const std::int64_t padded =
+        1 + name_length + (kNamePadding - (1 + name_length) % kNamePadding) % kNamePadding;
+    if (file.get_read_pos() - 1 + padded > extra_end)
+        return RefuseRecord(kUnread, RecordOf(layer, at),
+                            {"gives its name a length of " + Bytes(name_length), "layer name",
+                             ", where its extra data holds " + Bytes(extra_end - file.get_read_pos() + 1) +
+                                 " for its name and what follows"});
     std::string name(name_length, '\0');
     if (!file.read({reinterpret_cast<std::uint8_t*>(name.data()), name.size()}).moved_all(name.size()))
-        return Fail("GrabZizovav: Failed to read layer info header.");
-    const std::int64_t stored = 1 + name_length;
-    if (file.advance_read_pos((kNamePadding - stored % kNamePadding) % kNamePadding) != 0)
-        return Fail("GrabZizovav: Failed to read layer info header.");
+        return ExtraData(kUnread);
+    if (file.advance_read_pos(padded - 1 - name_length) != 0) return ExtraData(kUnread);
     layer.name = name.substr(0, std::min(name.find('\0'), kLongestName));
 
     if (!ReadAdditionalLayerInformation(extra_end, layer)) return false;
     // The extra data's length, not its blocks, says where the next record begins; what it holds must fit.
     if (file.get_read_pos() > extra_end || extra_end > file_size_ || file.set_read_pos(extra_end) != 0)
-        return Fail("GrabZizovav: Failed to read layer info header.");
+        return ExtraData(kUnread);
     return true;
 }
 
@@ -421,7 +534,9 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
             return true;
         }
         const auto key = ReadBigEndianRecord(file, kKeyAndLength.size, kKeyAndLength.layout);
-        if (!key) return Fail("GrabZizovav: Failed to read layer info header.");
+        const std::string block =
+            "the block at byte " + std::to_string(start) + " of the extra data of " + LayerNamed(layer);
+        if (!key) return RefuseCut("GrabZizovav: Failed to read layer info header.", block);
         const std::int64_t data = file.get_read_pos();
         if ((*key)[0] == kUnicodeNameKey) {
             const auto characters = ReadBigEndianRecord(file, kLength.size, kLength.layout);
@@ -440,8 +555,12 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
             if (type && (*type)[0] <= kLastSectionType)
                 layer.section = static_cast<PsdLayerRecord::Section>((*type)[0]);
         }
-        if (file.set_read_pos(data + (*key)[1]) != 0)
-            return Fail("GrabZizovav: Failed to read layer info header.");
+        if (data + (*key)[1] > end || file.set_read_pos(data + (*key)[1]) != 0)
+            return RefuseRecord("GrabZizovav: Failed to read layer info header.",
+                                "the block \"" + KeyText((*key)[0]) + "\" at byte " + std::to_string(start) +
+                                    " of the extra data of " + LayerNamed(layer),
+                                {"gives a length of " + Bytes((*key)[1]), "length",
+                                 ", where the extra data holds " + Bytes(end - data) + " after its header"});
     }
     return true;
 }
@@ -452,10 +571,20 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     if (version_ && CheckedFiles().Contains(path_, *version_)) return true;
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
+        std::size_t number = 0;
         for (const PsdLayerRecord::Channel& channel : layer.Channels()) {
             const std::uint32_t length = channel.length;
-            if (length < 2 || position + length > file_size_)
-                return Refuse("GrabZizovav: Layer channel data runs past the end of the file.", kCutShort);
+            const std::string which = "channel " + std::to_string(++number) + " of " + LayerNamed(layer);
+            if (length < kCompressionCodeSize)
+                return RefuseRecord(
+                    "GrabZizovav: Layer channel data is too short.", "the record of " + LayerNamed(layer),
+                    {"gives its channel " + std::to_string(number) + " a length of " + Bytes(length),
+                     "channel data length", ", where its compression code alone takes 2"});
+            if (position + length > file_size_)
+                return RefuseCut("GrabZizovav: Layer channel data runs past the end of the file.",
+                                 "the data of " + which + " at byte " + std::to_string(position) +
+                                     ", whose record gives it a length of " + Bytes(length) +
+                                     " (field channel data length)");
             reader_->set_read_pos(position);
             const auto code = ReadBigEndianRecord(*reader_, kLayerCount.size, kLayerCount.layout);
             if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
@@ -515,8 +644,14 @@ platform::media::MediaStatus CPsdParser_Impl_PSDParse::ReadMergedPicture(
     std::vector<std::uint8_t> channels;
     if (room < static_cast<std::int64_t>(kCompressionCodeSize) || reader_->set_read_pos(mergedOffset_) != 0 ||
         !ReadChannelData(*reader_, static_cast<std::uint32_t>(room), width_,
-                         height_ * static_cast<std::int32_t>(channels_), sampleBytes_, channels))
+                         height_ * static_cast<std::int32_t>(channels_), sampleBytes_, channels)) {
+        failure_ = "Its merged picture at byte " + std::to_string(mergedOffset_) + ", in the " +
+                   Bytes(std::max<std::int64_t>(room, 0)) +
+                   " to the end of the file, does not unpack to its " + std::to_string(width_) + " x " +
+                   std::to_string(height_) + " pixels of " + std::to_string(channels_) +
+                   (channels_ == 1 ? " channel" : " channels");
         return MediaStatus::InvalidData;
+    }
     try {
         MakePixels(channels, channels_ > colours, pixels);
     } catch (const std::bad_alloc&) {

@@ -15,8 +15,9 @@ class file_rt_stream;
 class rt_stream;
 
 namespace platform::media {
+struct HeaderFieldFault;
 struct StillPixels;
-}
+}  // namespace platform::media
 
 /// What the reader says of a file that does not begin as a PSD file.
 inline constexpr char kNotAPsdFile[] = "It is not a PSD file";
@@ -93,10 +94,17 @@ private:
     /// whose layers are read, or with `merged` whose merged picture is.
     bool ReadSectionsBeforeLayers(bool merged = false);
     bool Refuse(const char* diagnostic, std::string reason);
+    /// Refuses a file that ends within `part`, which names where that part begins.
+    bool RefuseCut(const char* diagnostic, const std::string& part);
+    /// Refuses a layer record, named by `record`, for a value of one of its fields.
+    bool RefuseRecord(const char* diagnostic, const std::string& record,
+                      const platform::media::HeaderFieldFault& fault);
     bool StartsAsPsd();
     bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth, bool merged);
     bool ReadColourModeData(std::uint32_t length);
     bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
+    /// Reads the rectangle and channels of the record at `at`.
+    bool ReadLayerBounds(std::uint32_t index, std::int64_t at, PsdLayerRecord& layer);
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
     bool CheckSamples(const PsdLayerRecord& layer, std::int64_t position, std::uint32_t length);
@@ -127,4 +135,6 @@ private:
     std::uint32_t sampleBytes_ = 1;
     std::vector<std::uint8_t> palette_;  ///< Of an indexed file.
     std::string failure_;
+    /// The layer and mask section, where its length runs past the end of the file.
+    std::string sectionCut_;
 };

@@ -1,6 +1,7 @@
 #include "decoders/still/still_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string_view>
 
@@ -119,7 +120,14 @@ void ThrowIfDamaged(const std::string& path) {
     platform::media::StillPixels pixels;
     std::string unread;
     const MediaStatus decoded = DecodePicture(*still.picture, path, pixels, &unread);
-    if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
+    if (IsDamage(decoded) || decoded == MediaStatus::Failed) {
+        if (unread.empty()) QK_X::Throw(msg::kDamagedPicture);
+        // After the message, as a clause of its own: "…cannot be decoded.: it ends at byte 40, in …".
+        const std::string cut = std::string(kPsdCutShort) + ": ";
+        if (unread.starts_with(cut)) unread.erase(0, cut.size());
+        unread[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(unread[0])));
+        QK_X::Throw(msg::kDamagedPicture, unread);
+    }
     if (!unread.empty()) throw QK_X(unread);
     if (decoded == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
 }
@@ -135,7 +143,7 @@ MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::str
     CPsdParser_Impl_PSDParse own;
     if (!own.Open(path)) return decoded;
     const MediaStatus read = own.ReadMergedPicture(pixels);
-    if (read == MediaStatus::Unsupported && unread) *unread = own.FailureReason();
+    if ((read == MediaStatus::Unsupported || IsDamage(read)) && unread) *unread = own.FailureReason();
     return read;
 }
 

@@ -43,7 +43,8 @@ void ThrowIfDamaged(const std::string& path);
 
 /// Decodes the picture of the file at `path`, upright. The merged picture of a PSD file that the platform's
 /// decoder refuses, as it does some that are well formed, is read by the engine's own reader, which tells a
-/// damaged one, and `unread` is given the reason when it reads no file of its mode or depth either.
+/// damaged one, and `unread` is given the reason when it reads no file of its mode or depth either, or
+/// where the damage lies.
 platform::media::MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
                                            platform::media::StillPixels& pixels,
                                            std::string* unread = nullptr);

@@ -19,6 +19,7 @@
 
 #include "platform/media/audio_formats.h"
 #include "platform/media/byte_window.h"
+#include "platform/media/dv_frames.h"
 
 namespace platform::media {
 namespace {
@@ -435,6 +436,12 @@ private:
                              "biWidth, biHeight",
                              ", where the first of them, the " + stream.first_picture->Name() + ", holds " +
                                  Bytes(stream.first_picture->size)});
+            if (stream.kind == IdOf("vids") && stream.first_picture) {
+                const Chunk& first = *stream.first_picture;
+                if (std::optional<HeaderFieldFault> fault =
+                        FindDvChunkDamage(window_, first.Data(), first.size, first.Name()))
+                    return Fail(std::move(*fault));
+            }
             if (rate <= 0.0) continue;
             const double seconds = static_cast<double>(stream.Count()) / rate;
             if (seconds > kLongestStream)

@@ -92,4 +92,17 @@ std::optional<HeaderFieldFault> FindDvDamage(MediaInput& input) {
     return std::nullopt;
 }
 
+std::optional<HeaderFieldFault> FindDvChunkDamage(ByteWindow& window, std::uint64_t at, std::uint64_t size,
+                                                  const std::string& chunk) {
+    const Header header = HeaderAt(window, at);
+    if (!header.found || !header.first_channel || !header.is_625) return std::nullopt;
+    for (std::uint64_t channels = 1; channels <= kMostChannels; channels *= 2) {
+        if (size != channels * ChannelBytes(false)) continue;
+        return HeaderFieldFault{"its DV frame in the " + chunk + " gives " + Lines(true), "DSF",
+                                ", where the chunk holds " + std::to_string(size) + " bytes, as a frame of " +
+                                    Lines(false) + " does"};
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform::media

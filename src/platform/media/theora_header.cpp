@@ -34,6 +34,10 @@ constexpr std::size_t kIdentificationHead = kRateAt + 8;
 
 // No camera shoots more pictures a second.
 constexpr double kHighestPictureRate = 1000.0;
+// A slideshow holds each of its pictures for seconds, a long one for a minute or two: a picture of more than
+// ten minutes is no slideshow's, while a damaged FRD gives hours or years, and a title of a few such
+// pictures runs for days of video before the disc is found to be too small for it.
+constexpr std::uint64_t kLongestPictureSeconds = 600;
 
 bool Begins(std::span<const std::uint8_t> bytes, std::string_view text) {
     if (bytes.size() < text.size()) return false;
@@ -49,8 +53,16 @@ std::optional<HeaderFieldFault> RateFault(ByteWindow& window, std::uint64_t at) 
     const std::uint64_t numerator = BigEndian(std::span(head).subspan(kRateAt, 4));
     const std::uint64_t denominator = BigEndian(std::span(head).subspan(kRateAt + 4, 4));
     // A rate of 0 either way is one that the decoder puts right.
-    if (numerator == 0 || denominator == 0 || double(numerator) / double(denominator) <= kHighestPictureRate)
-        return std::nullopt;
+    if (numerator == 0 || denominator == 0) return std::nullopt;
+    const std::string gives = "its Theora header at byte " + std::to_string(at) + " gives a rate of " +
+                              std::to_string(numerator) + "/" + std::to_string(denominator) +
+                              " pictures a second";
+    if (denominator > numerator * kLongestPictureSeconds)
+        return HeaderFieldFault{gives, "FRN, FRD",
+                                ", a picture every " + std::to_string(denominator / numerator) +
+                                    " seconds, where a film or slideshow shows each for " +
+                                    std::to_string(kLongestPictureSeconds) + " seconds at most"};
+    if (double(numerator) / double(denominator) <= kHighestPictureRate) return std::nullopt;
     return HeaderFieldFault{"its Theora header at byte " + std::to_string(at) + " gives a rate of " +
                                 std::to_string(numerator) + "/" + std::to_string(denominator) +
                                 " pictures a second",

@@ -260,7 +260,8 @@ TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
         {"32 bits a channel", Variant(R"("depth": 32)"), "GrabZizovav: File with a not supported depth",
          "Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits"},
         {"nine channels", Variant("", R"("extra_channels": 6)"), "GrabZizovav: Too many Channels.",
-         "Its layer records are damaged"},
+         "Its layer records are damaged: the record of layer 1 at byte 44 gives 9 channels (field number of "
+         "channels), where a layer of colours, transparency and masks has 8 at most"},
         // Damage in the pixels of layers that lie whole in the file.
         {"runs past a row", Variant("", R"("damaged": true)"),
          "GrabZizovav: Layer channel data cannot be unpacked.",
@@ -390,13 +391,24 @@ TEST(PsdParser, AnswersFalseForAFileThatIsNotThereOrCutShort) {
 
     const std::string path = test::WritePsd(folder, "whole.psd", kLayered);
     const Bytes whole = test::ReadFile(path);
-    for (std::size_t size : {std::size_t{10}, std::size_t{40}, std::size_t{300}, whole.size() / 2}) {
+    // Each names where the file ends and what was being read there.
+    const std::pair<std::size_t, std::string> cuts[] = {
+        {10, "it ends at byte 10, in its header, which takes 26 bytes"},
+        {40, "it ends at byte 40, in its layer information at byte 38"},
+        {300,
+         "it ends at byte 300, in the record of layer 3 at byte 206, which gives its extra data a length of "
+         "340 bytes (field extra data length)"},
+        {whole.size() / 2, "it ends at byte " + std::to_string(whole.size() / 2) +
+                               ", in the data of channel 3 of layer 1 \"Background\" at byte 40608, whose "
+                               "record gives it a length of 20002 bytes (field channel data length)"},
+    };
+    for (const auto& [size, where] : cuts) {
         test::WriteFile(folder / "cut.psd", Bytes(whole.begin(), whole.begin() + size));
         CPsdParser_Impl_PSDParse cut;
         ASSERT_TRUE(cut.Open(folder / "cut.psd"));
         MediaInfo cut_info;
         EXPECT_FALSE(cut.GetMediaInfo(cut_info)) << size;
-        EXPECT_EQ(cut.FailureReason(), "It is cut short") << size;
+        EXPECT_EQ(cut.FailureReason(), "It is cut short: " + where) << size;
     }
     for (const char* other : {"\x89PNG\r\n\x1a\n and the rest of a picture", "8BP"}) {
         test::WriteFile(folder / "other.psd", Bytes(other, other + std::strlen(other)));
@@ -465,6 +477,65 @@ TEST(PsdParser, GivesFalseAndNoMoreForEveryDamagedByteOfAFile) {
                 }
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Damage to the fields of a layer's record is refused by the record, its field and the value it gives.
+TEST(PsdParser, NamesTheLayerRecordTheFieldAndTheValueOfDamagedRecords) {
+    test::TempDir folder;
+    const Bytes whole =
+        test::ReadFile(test::WritePsd(folder, "small.psd", R"({"width": 24, "height": 16, "layers": [
+        {"name": "Background", "rect": [0, 0, 24, 16], "pixels": {"pattern": 1}, "compression": "raw"},
+        {"name": "Button", "rect": [4, 3, 8, 5], "pixels": {"pattern": 2}, "compression": "rle"}]})"));
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t{whole[at]} << 24 | std::uint32_t{whole[at + 1]} << 16 |
+               std::uint32_t{whole[at + 2]} << 8 | whole[at + 3];
+    };
+    const auto put = [](Bytes& bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    std::size_t at = 26;
+    at += 4 + word(at);                        // colour mode data
+    at += 4 + word(at);                        // image resources
+    const std::size_t first = at + 4 + 4 + 2;  // after the section's and the layer information's lengths
+    const std::size_t channels = whole[first + 17];
+    const std::size_t extra = first + 18 + 6 * channels + 12;  // the extra data's length, then the mask's
+    const std::size_t name = extra + 12 + word(extra + 8);     // after the mask's and the ranges' data
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint32_t value;
+        std::string reason;
+    };
+    const std::string record =
+        "Its layer records are damaged: the record of layer 1 at byte " + std::to_string(first);
+    const Case cases[] = {
+        {"a bottom above the top", first + 8, 0xFFFFFFFF,
+         record + " gives a rectangle of top 0, left 0, bottom -1 and right 24 (field rectangle), where a "
+                  "layer's bottom and right lie at or past its top and left, at most 30000 pixels from them"},
+        {"a mask longer than the extra data", extra + 4, 0xFFFF,
+         record +
+             " gives its mask data a length of 65535 bytes (field layer mask data length), where its "
+             "extra data holds " +
+             std::to_string(word(extra) - 4) + " bytes"},
+        {"a name longer than the extra data", name, word(name) | 0xF0000000,
+         record + " gives its name a length of " + std::to_string(whole[name] | 0xF0) +
+             " bytes (field layer name), where its extra data holds " +
+             std::to_string(word(extra) - 8 - word(extra + 8)) + " bytes for its name and what follows"},
+    };
+    for (const Case& row : cases) {
+        Bytes damaged = whole;
+        put(damaged, row.at, row.value);
+        CPsdParser_Impl_PSDParse parser;
+        ASSERT_TRUE(parser.OpenStream(std::make_shared<span_rt_stream>(damaged)));
+        MediaInfo info;
+        EXPECT_FALSE(parser.GetMediaInfo(info)) << row.name;
+        EXPECT_EQ(parser.FailureReason(), row.reason) << row.name;
+        EXPECT_TRUE(info.stills.empty()) << row.name;
     }
 }
 

@@ -127,6 +127,36 @@ TEST(ContainerDamage, NamesTheDvFrameWhoseSystemBitGivesAnotherLengthThanItsOwn)
     ExpectFaults(cases);
 }
 
+// DV films in AVI whose first frame's system bit is flipped: an NTSC frame that gives 625 lines, which its
+// chunk of a 525-line frame cannot hold, of one channel and of two; and a PAL frame that gives 525 lines,
+// which its chunk holds whole and which plays as the whole film would.
+TEST(ContainerDamage, NamesTheDvFrameOfAnAviChunkWhoseSystemBitGivesMoreThanTheChunkHolds) {
+    const std::string ntsc = "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=0.2 -c:v dvvideo ";
+    const auto flipped = [](const char* name, const std::string& arguments) {
+        test::Bytes film = test::ReadFile(test::CachedMedia(name, arguments));
+        const std::string_view movie("movi"), frame("00dc");
+        const auto bytes = [](char c) { return std::uint8_t(c); };
+        const auto list = std::ranges::search(film, movie, {}, {}, bytes).begin();
+        const auto chunk = std::ranges::search(list, film.end(), frame.begin(), frame.end(), {}, {}, bytes);
+        const auto at = static_cast<std::size_t>(chunk.begin() - film.begin());
+        film.at(at + 8 + 3) ^= 0x80;
+        return std::pair(film, at);
+    };
+    const auto [single, single_at] = flipped("walked_ntsc_dv.avi", ntsc + "-pix_fmt yuv411p");
+    const auto [double_, double_at] = flipped("walked_ntsc_dv50.avi", ntsc + "-pix_fmt yuv422p");
+    const auto says = [](std::size_t at, const char* size) {
+        return "its DV frame in the \"00dc\" chunk at byte " + std::to_string(at) +
+               " gives 625 lines (field DSF), where the chunk holds " + size +
+               " bytes, as a frame of 525 lines does";
+    };
+    const std::pair<test::Bytes, std::string> cases[] = {{single, says(single_at, "120000")},
+                                                         {double_, says(double_at, "240000")}};
+    ExpectFaults(cases);
+    const auto pal = flipped("walked_pal_dv.avi",
+                             "-f lavfi -i testsrc=s=720x576:r=25:d=0.2 -c:v dvvideo -pix_fmt yuv420p");
+    EXPECT_FALSE(platform::media::FindContainerDamage(*platform::media::MediaInputOverBytes(pal.first)));
+}
+
 // A Theora film whose header's rate no film has: first of its file's streams at 25/1 given 2500, and after
 // its sound at 30000/1001 given a denominator of 1.
 TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
@@ -157,8 +187,25 @@ TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
     const std::pair<test::Bytes, std::string> cases[] = {{first, says(first_at, "2500/1")},
                                                          {after, says(after_at, "30000/1")}};
     ExpectFaults(cases);
-    // A rate of 0 on either side is one that the decoder replaces, and no rate of thousands.
-    for (const auto& [numerator, denominator] : {std::pair<std::uint32_t, std::uint32_t>{2500, 0}, {0, 1}}) {
+
+    // A rate so slow that no slideshow has it.
+    const auto slow = [&](std::uint32_t denominator) {
+        return "its Theora header at byte " + std::to_string(first_at) + " gives a rate of 1/" +
+               std::to_string(denominator) + " pictures a second (field FRN, FRD), a picture every " +
+               std::to_string(denominator) +
+               " seconds, where a film or slideshow shows each for 600 seconds "
+               "at most";
+    };
+    const std::pair<test::Bytes, std::string> slow_cases[] = {
+        {with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", 1, 2500).first, slow(2500)},
+        {with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", 1, 0x7FFFFFFF).first,
+         slow(0x7FFFFFFF)},
+    };
+    ExpectFaults(slow_cases);
+    // A rate of 0 on either side is one that the decoder replaces, and no rate of thousands; the slow rates
+    // of slideshows are taken.
+    for (const auto& [numerator, denominator] :
+         {std::pair<std::uint32_t, std::uint32_t>{2500, 0}, {0, 1}, {0, 2500}, {1, 10}, {1, 600}}) {
         const test::Bytes zero =
             with_rate("walked_theora.ogg", film + "-c:v libtheora -c:a libvorbis", numerator, denominator)
                 .first;
