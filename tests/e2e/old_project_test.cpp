@@ -197,6 +197,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
     const std::string palette = "Cb = 90;";
     const std::string cut = today.substr(0, today.find("Luminance = 81;"));
+    const std::string binary = ReadTextFile(folder_ / "scratch.zr");
     const std::string overview = "overview = \n\t\t\t{";
     const std::vector<Row> rows = {
         // Text that the reader cannot take apart, by its line and the field that it was reading.
@@ -225,6 +226,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "PXD_Size: the subpicture in " +
              (folder_ / "Sources/Menus/SPU_Cpgc_Csf.spu") +
              " holds 3000 bytes of pixels, where its stored unit holds 3926"},
+        // A project in the binary form cut short, in its code table or in its last field.
+        {"v12", binary.substr(0, 100),
+         "damaged.zr: Invalid project file: byte 100, its code table: the file ends inside it",
+         "dump damaged.zr"},
+        {"v12", binary.substr(0, binary.size() - 1),
+         "damaged.zr: Invalid project file: byte " + std::to_string(binary.size() - 1) +
+             ", field VTS/Avts/VTSTT: the file ends inside it"},
         {"v12", "\x01\x02 no project",
          "damaged.zr: Invalid project file: it is neither the binary form of a project nor its text form",
          "dump damaged.zr"},
