@@ -1,6 +1,7 @@
 #include "authoring/input_files.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,9 +15,11 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_set.h"
 #include "model/streams/session/session_file_editor.h"
+#include "mpegparse/audio/ac3_stream.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "schema/deduva/stream_ref.h"
+#include "schema/stream/ancestor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_base_stream.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -61,6 +64,47 @@ void RequireSameFilm(const SFEditor& entry, std::uint32_t stream_id, const FileS
     if (!media.GetStream().Base().BeginsEveryEntryAsRecorded()) throw Failure(file, msg::kChangedSinceAdded);
 }
 
+/// Sound coded or copied as its film was added is played from its copy in the project's folder. One written
+/// since, as its date says, holds what it held only where each frame still passes its checks: a frame that
+/// fails one is damage, which a player would drop from the disc. A copy of the date recorded of it is as it
+/// was written, frames that came damaged from the film included, and is not read again.
+void RequireWholeCopy(const StreamFileEditor& stream, const FileSpec& file) {
+    // A header holds the frame's size.
+    constexpr std::size_t kHeaderBytes = 6;
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const Stream::AncestorEditor ancestor = info.FindAncestor();
+    if (info.GetStreamClassType() != Stream::eStreamClassAudioAC3 || !ancestor.IsValid() ||
+        ancestor.GetsfReference().empty() ||
+        static_cast<std::uint32_t>(file.ModifiedDate()) == info.GetAssetModDate())
+        return;
+    std::ifstream in(file.FullPath(), std::ios::binary);
+    const ac3_stream reader(nullptr);
+    std::vector<std::uint8_t> frame;
+    std::uint64_t at = info.GetfileOffset();
+    in.seekg(static_cast<std::streamoff>(at));
+    for (std::uint64_t number = 1;; ++number) {
+        frame.resize(kHeaderBytes);
+        // The stream plays its whole frames, up to the end of the file.
+        if (!in.read(reinterpret_cast<char*>(frame.data()), kHeaderBytes)) return;
+        const std::size_t size = reader.FrameBytes(frame);
+        if (size == 0) {
+            throw Failure(file, "Its sound is damaged: frame " + std::to_string(number) + ", at byte " +
+                                    std::to_string(at) +
+                                    ", begins with no header of a frame (field syncword)");
+        }
+        frame.resize(size);
+        if (!in.read(reinterpret_cast<char*>(frame.data() + kHeaderBytes),
+                     static_cast<std::streamsize>(size - kHeaderBytes)))
+            return;
+        if (const std::string_view check = reader.FailedCheck(frame); !check.empty()) {
+            throw Failure(file, "Its sound is damaged: frame " + std::to_string(number) + ", at byte " +
+                                    std::to_string(at) + ", fails its check (field " + std::string(check) +
+                                    ")");
+        }
+        at += size;
+    }
+}
+
 void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuMedia menus) {
     const SFEditor entry = project.GetSF(played.GetSFRef());
     if (!entry.IsValid() || !entry.HasStreamID(played.GetStreamID())) return;
@@ -75,6 +119,7 @@ void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuM
     for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
         const FileSpec file = Locate(project, part.GetFile());
         if (RequireAsAdded(file, stream, part) && !rewritten) rewritten = file;
+        RequireWholeCopy(stream, file);
     }
     if (rewritten && stream.IsMotionVideo()) RequireSameFilm(entry, played.GetStreamID(), *rewritten);
 }

@@ -197,6 +197,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
     const std::string palette = "Cb = 90;";
     const std::string cut = today.substr(0, today.find("Luminance = 81;"));
+    const std::string binary = ReadTextFile(folder_ / "scratch.zr");
     const std::string overview = "overview = \n\t\t\t{";
     const std::vector<Row> rows = {
         // Text that the reader cannot take apart, by its line and the field that it was reading.
@@ -225,6 +226,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "PXD_Size: the subpicture in " +
              (folder_ / "Sources/Menus/SPU_Cpgc_Csf.spu") +
              " holds 3000 bytes of pixels, where its stored unit holds 3926"},
+        // A project in the binary form cut short, in its code table or in its last field.
+        {"v12", binary.substr(0, 100),
+         "damaged.zr: Invalid project file: byte 100, its code table: the file ends inside it",
+         "dump damaged.zr"},
+        {"v12", binary.substr(0, binary.size() - 1),
+         "damaged.zr: Invalid project file: byte " + std::to_string(binary.size() - 1) +
+             ", field VTS/Avts/VTSTT: the file ends inside it"},
         {"v12", "\x01\x02 no project",
          "damaged.zr: Invalid project file: it is neither the binary form of a project nor its text form",
          "dump damaged.zr"},
@@ -432,6 +440,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
                "pgcRelativeStartTime)";
     };
     const std::string too_short = ", less than a frame of its sound (field pgcRelativePlayTime)";
+    const std::string text_layer = "sessionFiles/Csf/menu/MenuItems/BMenuItem/TextLayer/";
     const std::string too_long =
         ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
     const std::vector<Row> rows = {
@@ -1029,6 +1038,29 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {pictures_again("2"), overlapping("2"), false, "", true},
         {pictures_again("3.99"), overlapping("3.99"), false, "", true},
         {pictures_again("0"), overlapping("0"), false, "", true},
+        // Colours of the palette past a turn or beyond white, a font that would draw nothing or that no
+        // text can be laid out in, and enumerated fields that hold none of their values.
+        {Edited(with_menus, "Hue = ", ";", "Hue = 5;"),
+         "field GlobalPalette/SCP/Hue: the field holds 5, where a number from 0 to 1 belongs", true},
+        {Edited(with_menus, "Lightness = ", ";", "Lightness = -0.25;"),
+         "field GlobalPalette/RCP/Lightness: the field holds -0.25, where a number from 0 to 1 belongs"},
+        {Edited(with_menus, "Size = 24;", "", "Size = 0;"),
+         "field " + text_layer + "Font/Size: the font is of 0 points, where 1 to 3072 belong", true},
+        {Edited(with_menus, "Size = 24;", "", "Size = 2147483647;"),
+         "field " + text_layer + "Font/Size: the font is of 2147483647 points, where 1 to 3072 belong"},
+        {Edited(with_menus, "TextAlignment = 1;", "", "TextAlignment = 3;"),
+         "field " + text_layer +
+             "TextAlignment: the text is aligned as 3, where 0 (near), 1 (centred) or 2 (far) belongs",
+         true},
+        {Edited(with_menus, "Source = 4;", "", "Source = 2;"),
+         "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/Source: the subpicture layer is "
+         "drawn from 2, where 0 (the whole rectangle), 1 (the whole rectangle, as 0) or 4 (its subpicture "
+         "stream) belongs"},
+        {Edited(with_menus, "SFType = 1;", "", "SFType = 4;"),
+         "field sessionFiles/Csf/SFType: the session-file entry is of the kind 4, where 0 (media), 1 (a "
+         "menu), "
+         "2 (media of an old project) or 3 (an archived slideshow) belongs",
+         true},
         // The session files of two films swapped, and that of another film of the name, each then of a date
         // that the project did not record of it: one that it did is taken as the file that it describes.
         {pair, damaged_one, false,

@@ -123,6 +123,39 @@ TEST_F(TranscodeCommandTest, ADamagedSessionOfAnEncodedClipNamesTheClipThatWasAd
     ExpectFailure("play film.zr --until 1", "The session of odd.mpg is damaged\n");
 }
 
+// The sound coded as a film was added is played from its copy in the project's folder: one written since
+// with a damaged frame, which a player would drop, is refused by the frame and the check that it fails, and
+// one whose date alone changed is taken.
+TEST_F(TranscodeCommandTest, ADamagedFrameOfTheCodedSoundIsRefusedByItsFrameAndCheck) {
+    CopyOfMedia(folder_, "film.mp4",
+                "-f lavfi -i testsrc=s=720x576:r=25:d=2 -f lavfi -i sine=d=2 -c:v libx264 -preset ultrafast "
+                "-c:a aac");
+    Succeed("add film.zr film.mp4");
+    const std::string sound = "Sources/Transcodes/film_mp4/film_mp4.ac3";
+    Shell("cp " + sound + " kept.ac3");
+    const struct {
+        int at;
+        std::string error;
+    } rows[] = {
+        {0, "frame 1, at byte 0, begins with no header of a frame (field syncword)"},
+        {100, "frame 1, at byte 0, fails its check (field crc1)"},
+        {600, "frame 1, at byte 0, fails its check (field crc2)"},
+        {50000, "frame 56, at byte 49280, fails its check (field crc2)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.at);
+        Shell(StringPrintf("python3 -c \"d = bytearray(open('kept.ac3', 'rb').read())\n"
+                           "d[%d:%d] = bytes(b ^ 0x5a for b in d[%d:%d])\n"
+                           "open('%s', 'wb').write(d)\"",
+                           row.at, row.at + 16, row.at, row.at + 16, sound.c_str()) +
+              " && touch -d '+1 min' " + sound);
+        for (const char* arguments : {"build film.zr -o film.iso", "play film.zr --until 1"})
+            ExpectFailure(arguments, (folder_ / sound) + ": Its sound is damaged: " + row.error + "\n");
+    }
+    Shell("cp kept.ac3 " + sound + " && touch -d '+1 min' " + sound);
+    Succeed("build film.zr -o film.iso");
+}
+
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
     CopyOfMedia(folder_, "photo.png", "-f lavfi -i color=c=gray:size=1024x768 -frames:v 1");
     ExpectFailure("add film.zr photo.png --chapters 1", "/photo.png: A still picture has no chapters");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/tree/av_tree.h"
+#include "core/tree/field_path.h"
 #include "core/tree/text_scanner.h"
 
 namespace AVTreeNode {
@@ -48,7 +49,7 @@ private:
         if (token.kind == Token::Kind::End) Fail("unexpected EOF", "the file ends where its value belongs");
         if (!token.Is('{') && !token.Is('[')) {
             throw TextFormError("Urecognized node at line " + std::to_string(scanner_.Line()),
-                                scanner_.Line(), Path(), "its value is missing");
+                                scanner_.Line(), path_.Shown(), "its value is missing");
         }
         if (depth == kDeepestNesting) {
             Fail("nesting too deep",
@@ -70,7 +71,7 @@ private:
                 tree->Add(std::move(child));
             } catch (const std::runtime_error& error) {
                 const Entered repeated(path_, name);
-                throw TextFormError(error.what(), scanner_.Line(), Path(), "the field is given twice");
+                throw TextFormError(error.what(), scanner_.Line(), path_.Shown(), "the field is given twice");
             }
             token = scanner_.Next();
             if (token.Is(';')) token = scanner_.Next();
@@ -94,43 +95,17 @@ private:
         return array;
     }
 
-    // The fields being read, from the outermost.
-    using Fields = std::vector<std::string>;
-
-    class Entered {
-    public:
-        Entered(Fields& path, const std::string& name) : path_(path) { path_.push_back(name); }
-        Entered(const Entered&) = delete;
-        Entered& operator=(const Entered&) = delete;
-        ~Entered() { path_.pop_back(); }
-
-    private:
-        Fields& path_;
-    };
+    using Entered = FieldPath::Entered;
 
     static constexpr char kEndsInside[] = "the file ends inside it";
 
-    // A path deeper than a line can show keeps its outer fields, which say where it is, and its last.
-    static constexpr std::size_t kOuterFieldsShown = 4;
-    static constexpr std::size_t kInnerFieldsShown = 2;
-
-    std::string Path() const {
-        std::string path;
-        for (std::size_t index = 0; index < path_.size(); ++index) {
-            const bool hidden = index >= kOuterFieldsShown && index + kInnerFieldsShown < path_.size();
-            if (hidden && index > kOuterFieldsShown) continue;
-            path += (path.empty() ? "" : "/") + (hidden ? std::string("...") : path_[index]);
-        }
-        return path;
-    }
-
     [[noreturn]] void Fail(const char* what, const std::string& fault) const {
         throw TextFormError("Error parsing AVTree: line " + std::to_string(scanner_.Line()) + "; " + what,
-                            scanner_.Line(), Path(), fault);
+                            scanner_.Line(), path_.Shown(), fault);
     }
 
     TextScanner scanner_;
-    Fields path_;
+    FieldPath path_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "mpegparse/audio/ac3_stream.h"
 
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "core/errors/storage_status.h"
@@ -167,6 +168,17 @@ ac3_stream::Check ac3_stream::CheckOf(ByteSpan frame) const {
     if (checked == 0 || frame.size() < checked) return Check::Unknown;
     const std::vector<std::uint8_t> words = InNormalOrder(frame, checked);
     return CrcOf(ByteSpan(words).subspan(kWordSize)) == 0 ? Check::Passes : Check::Fails;
+}
+
+std::string_view ac3_stream::FailedCheck(ByteSpan frame) const {
+    const std::size_t size = FrameBytes(frame);
+    const std::size_t first = FiveEighths(size);
+    if (first <= kWordSize || frame.size() < size) return "crc1";
+    const std::vector<std::uint8_t> words = InNormalOrder(frame, size);
+    const ByteSpan checked = ByteSpan(words).subspan(kWordSize);
+    if (CrcOf(checked.first(first - kWordSize)) != 0) return "crc1";
+    // The check of the first part leaves the CRC at 0, from which crc2 brings the rest to 0 again.
+    return CrcOf(checked) != 0 ? "crc2" : "";
 }
 
 std::size_t ac3_stream::FirstCheckedFrame(ByteSpan frames) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "mpegparse/audio/bit_rate_stream.h"
 #include "mpegparse/audio/param_keeper.h"
 #include "mpegparse/audio/smpte_time_stamp.h"
@@ -66,6 +68,13 @@ public:
     /// Writes the stamps of `count` frames into the source. A time-stamp mode must be set.
     std::int32_t WriteTimeStamps(std::int32_t first_frame, std::int32_t count);
 
+    /// The bytes of the frame with which `frame` begins, by its header; 0 for a rate not read, or where it
+    /// begins with no sync word.
+    std::size_t FrameBytes(ByteSpan frame) const;
+    /// The field whose check the whole frame `frame` fails: "crc1", of its first five eighths, or "crc2", of
+    /// the rest; empty where both pass.
+    std::string_view FailedCheck(ByteSpan frame) const;
+
 private:
     bool BeginsWithSync(ByteSpan bytes) const override;
     Measure TakeFormat(ByteSpan frame) override;
@@ -79,8 +88,6 @@ private:
     /// Where the first frame of `frames` that passes its check begins, following the frames from the first
     /// while they are whole; 0 where the first passes, or no frame does, as a stream may carry no checks.
     std::size_t FirstCheckedFrame(ByteSpan frames) const;
-    /// The bytes of the frame with which `frame` begins, by its header; 0 for a rate not read.
-    std::size_t FrameBytes(ByteSpan frame) const;
     /// Up to `count` of the first bytes, with the most significant of each word first.
     std::vector<std::uint8_t> InNormalOrder(ByteSpan bytes, std::size_t count) const;
     void TakeTimeStamp(ByteSpan record);

@@ -15,8 +15,8 @@ namespace {
 
 using cairo::Owned;
 
-// Pango counts 1/1024 pixels in an int. Both limits are far beyond any television picture.
-constexpr double kLargestEm = 4096;
+// Pango counts 1/1024 pixels in an int. This limit, like the largest em, is far beyond any television
+// picture.
 constexpr double kWidestLine = 1 << 20;
 
 constexpr std::string_view kFallbackFamily = "sans-serif";

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+/// The largest em, in pixels, that text is laid out in: Pango counts 1/1024 pixels in an int, and this is far
+/// beyond any television picture.
+inline constexpr double kLargestEm = 4096;
+
 /// A font to ask the system for. A face that is not installed takes the one the system puts in its place,
 /// else the sans-serif face; a bold or italic face that the family does not have is left out, not made up.
 struct Font {

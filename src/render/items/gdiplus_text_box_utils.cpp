@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/util/unicode.h"
+#include "model/menus/model/menu_text.h"
 #include "pixmap/graphics.h"
 #include "platform/text/text_layout.h"
 #include "render/renderers/pi_color.h"
@@ -22,11 +23,8 @@ namespace {
 using DidedCompositor::GdiPlusFont;
 namespace Style = DidedSurface::PiFontStyle;
 
-constexpr double kPixelsPerPoint = 4.0 / 3;
 constexpr std::string_view kSansSerif = "sans-serif";
-
-// Beyond this no layout is made; see the platform's text layout.
-constexpr double kLargestEm = 4096;
+using platform::kLargestEm;
 
 bool Offers(const platform::FontFaces& faces, std::uint32_t style) {
     // Lines under and through text are drawn for any face.

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "core/tree/av_tree.h"
+#include "core/tree/field_path.h"
 #include "storage/rtstream/binary_tree.h"
 #include "storage/rtstream/binary_tree_record.h"
 #include "storage/rtstream/exact_transfer.h"
@@ -28,6 +30,13 @@ RecordHead ReadHead(rt_stream& in) {
     return RecordHead::Load(bytes.data());
 }
 
+/// Where a file cut short ends, and what was being read there.
+[[noreturn]] void ThrowCutShort(rt_stream& file, const std::string& inside) {
+    throw QK_X(ErrorFamily::Dided, rt_stream::kEndOfData,
+               "byte " + std::to_string(file.get_read_pos()) + (inside.empty() ? "" : ", " + inside) +
+                   ": the file ends inside it");
+}
+
 Type NodeType(const RecordHead& head) { return static_cast<Type>(head.type); }
 
 Format NodeFormat(const RecordHead& head) {
@@ -44,9 +53,10 @@ std::uint64_t NodeRecordLength(const RecordHead& head) {
     }
 }
 
+/// `file` is the stream of the file's own bytes, beneath a decoder of the records where they are coded.
 class BinaryAVReader {
 public:
-    explicit BinaryAVReader(rt_stream& in) : in_(in) {}
+    BinaryAVReader(rt_stream& in, rt_stream& file) : in_(in), file_(file) {}
 
     AVTreeBasePtr Read() { return ReadNode(NextNodeHead(), 0); }
 
@@ -54,7 +64,9 @@ private:
     // Deals with the records on the way, which count toward no container's length.
     RecordHead NextNodeHead() {
         for (;;) {
-            const RecordHead head = ReadHead(in_);
+            RecordHead::Bytes bytes;
+            ReadExactly(bytes);
+            const RecordHead head = RecordHead::Load(bytes.data());
             if (head.type == RecordType::Name) {
                 names_[head.name_index] = ReadText(head.argument);
             } else if (NodeType(head) > Type::Array) {
@@ -68,6 +80,9 @@ private:
     AVTreeBasePtr ReadNode(const RecordHead& head, int depth) {
         const auto known = names_.find(head.name_index);
         StringRef name = known == names_.end() ? StringRef() : known->second;
+        read_a_field_ = true;
+        std::optional<AVTreeNode::FieldPath::Entered> field;
+        if (!name.str().empty()) field.emplace(path_, name.str());
         if (!IsContainer(NodeType(head))) {
             return std::make_unique<AVTreeLeaf>(std::move(name), ReadScalar(head), NodeFormat(head));
         }
@@ -111,7 +126,7 @@ private:
 
     std::uint64_t ReadHighWord() {
         std::array<std::uint8_t, kWordSize> word;
-        read_exactly(in_, word);
+        ReadExactly(word);
         return LoadLittleEndian<std::uint64_t, kWordSize>(word.data()) << 32;
     }
 
@@ -131,26 +146,39 @@ private:
     void ReadInSteps(std::uint64_t length, Consumer consume) {
         while (length > 0) {
             const auto step = rt_stream::buffer(scratch_).first(std::min<std::uint64_t>(length, kTextStep));
-            read_exactly(in_, step);
+            ReadExactly(step);
             consume(step);
             length -= step.size();
         }
     }
 
+    void ReadExactly(rt_stream::buffer bytes) {
+        try {
+            read_exactly(in_, bytes);
+        } catch (const QK_X& error) {
+            if (error.GetValue() != rt_stream::kEndOfData || error.HasMessage()) throw;
+            const std::string field = path_.Shown();
+            if (!field.empty()) ThrowCutShort(file_, "field " + field);
+            ThrowCutShort(file_, read_a_field_ ? "" : "the names of its fields");
+        }
+    }
+
     rt_stream& in_;
+    rt_stream& file_;
+    AVTreeNode::FieldPath path_;
+    /// The records that name the fields come before the first.
+    bool read_a_field_ = false;
     std::unordered_map<std::uint32_t, StringRef> names_;
     std::array<std::uint8_t, kTextStep> scratch_ = {};
 };
 
 /// Once the header has said that records follow, whatever keeps them from being read is damage to the file,
 /// which the failure says in words.
-AVTreeBasePtr ReadRecords(rt_stream& in) {
+AVTreeBasePtr ReadRecords(rt_stream& in, rt_stream& file) {
     try {
-        return BinaryAVReader(in).Read();
+        return BinaryAVReader(in, file).Read();
     } catch (const QK_X& error) {
         if (error.HasMessage()) throw;
-        if (error.GetValue() == rt_stream::kEndOfData)
-            throw QK_X(error.GetFamily(), error.GetValue(), "it ends before its last record");
         if (error.GetValue() == msg::kBadFileCode) ThrowDamaged("its records do not fit together");
         throw;
     }
@@ -162,12 +190,16 @@ AVTreeBasePtr ReadRecords(rt_stream& in) {
 AVTreeBasePtr ReadBinary(rt_stream& in) {
     using namespace binary_tree;
     const RecordHead header = ReadHead(in);
-    if (header == FileHeader(Version::Plain)) return ReadRecords(in);
+    if (header == FileHeader(Version::Plain)) return ReadRecords(in, in);
     if (header != FileHeader(Version::Coded)) return nullptr;
 
     huffman_rt_stream decoder(&in);
-    if (decoder.read_code_table() != 0) return nullptr;
-    return ReadRecords(decoder);
+    if (const std::int32_t status = decoder.read_code_table()) {
+        // The header has said that a code table follows.
+        if (status == rt_stream::kEndOfData) ThrowCutShort(in, "its code table");
+        return nullptr;
+    }
+    return ReadRecords(decoder, in);
 }
 
 AVTreeBasePtr ReadBinary(std::istream& in) {

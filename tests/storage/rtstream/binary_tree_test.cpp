@@ -48,7 +48,7 @@ TEST(BinaryTree, ReadsPlainRecordsAndSkipsThoseItDoesNotKnow) {
 }
 
 TEST(BinaryTree, LeavesOtherFilesToTheTextReader) {
-    for (const char* file : {"0FFFFF0F 03030303", "7B206120 3D2035207D", "0FFFFF0F 02020202 01"}) {
+    for (const char* file : {"0FFFFF0F 03030303", "7B206120 3D2035207D"}) {
         EXPECT_EQ(Read(FromHex(file)), nullptr) << file;
     }
 }
@@ -123,6 +123,36 @@ TEST(BinaryTree, DamagedFilesThrowOrLoad) {
             Bytes flipped = file;
             flipped[at] ^= 1 << bit;
             loads(flipped);
+        }
+    }
+}
+
+// A file cut short says where it ends and what was being read there, which may be in the midst of a word.
+TEST(BinaryTree, ACutFileNamesTheByteWhereItEndsAndTheFieldBeingRead) {
+    // The names a and b, and a tree of a tree a that holds the text b = "hello".
+    const std::string trees = kPlainHeader + "01000010 01000000 61000000 02000010 01000000 62000000" +
+                              "00000070 18000000 01000070 10000000";
+    const std::string text = "02000060 05000000";
+    const Bytes coded = Written(ParseTree(kSample));
+    const struct {
+        Bytes file;
+        std::string error;
+    } rows[] = {
+        {FromHex("0FFFFF0F 02020202 01"), "byte 9, its code table: the file ends inside it"},
+        {FromHex(kPlainHeader + "01000010 01000000 61"),
+         "byte 17, the names of its fields: the file ends inside it"},
+        {FromHex(trees + text + "6865"), "byte 58, field a/b: the file ends inside it"},
+        {FromHex(trees + "0200"), "byte 50, field a: the file ends inside it"},
+        {Bytes(coded.begin(), coded.end() - 1),
+         "byte " + std::to_string(coded.size() - 1) + ", field B: the file ends inside it"},
+    };
+    for (const auto& row : rows) {
+        try {
+            Read(row.file);
+            ADD_FAILURE() << row.error;
+        } catch (const QK_X& error) {
+            EXPECT_EQ(error.GetValue(), rt_stream::kEndOfData);
+            EXPECT_EQ(error.what(), row.error);
         }
     }
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr double kPixelsPerPoint = 4.0 / 3;
+// The largest size whose em the platform lays out.
+static_assert(kLargestFontSize * kPixelsPerPoint <= platform::kLargestEm &&
+              (kLargestFontSize + 1) * kPixelsPerPoint > platform::kLargestEm);
 
 platform::Font MakeFont(const std::string& face, std::uint8_t style, double size) {
     return {

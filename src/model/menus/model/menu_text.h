@@ -14,6 +14,11 @@ inline constexpr std::uint8_t kStrikeout = 0x80;
 
 }  // namespace FontStyle
 
+/// A font's size is in points, of which an em has this many pixels.
+inline constexpr double kPixelsPerPoint = 4.0 / 3;
+/// The largest font that text is laid out in: its em is the largest that the platform lays out, 4096 pixels.
+inline constexpr std::uint32_t kLargestFontSize = 3072;  // points
+
 /// The height, in whole pixels, of `text` when it is wrapped within a box; at most that of the box. An extent
 /// of 0 sets no limit. `size` is in points, of which only whole ones count.
 ///

@@ -138,6 +138,16 @@ void CheckFractions(const AVTree& rectangle) {
     }
 }
 
+/// A number of a field that its kind bounds, as a colour's hue is a fraction of a turn.
+void CheckLimits(const ConstAVTreeRef& child, const FieldDescriptor& field) {
+    const std::optional<FieldLimits>& limits = field.Declaration().limits;
+    const std::optional<double> value = NumberIn(child);
+    if (!limits || !value || child.GetType() == AVTreeNode::Type::Bool || field.Allows(*value)) return;
+    Refuse(Where(*child.ExistingNode()) + ": the field holds " + NumberText(*value) +
+           ", where a number from " + NumberText(limits->low) + " to " + NumberText(limits->high) +
+           " belongs");
+}
+
 /// Every field of a part is one that its kind has, in any case of letters. A name that a damaged file changed
 /// is no field, and the schema would drop it, leaving the part without what it held.
 void CheckFields(const AVTree& part, const EditorKind& kind) {
@@ -145,8 +155,10 @@ void CheckFields(const AVTree& part, const EditorKind& kind) {
     if (&kind == &Stream::HLIColorEditorBase::Schema()) CheckColours(part);
     if (&kind == &Stream::SessionFileEditorBase::Schema()) CheckSessionStreams(part);
     for (const ConstAVTreeRef child : part) {
-        if (!kind.FindField(child.Name()) && child.ExistingNode())
+        const FieldDescriptor* const field = kind.FindField(child.Name());
+        if (!field && child.ExistingNode())
             Refuse(Where(*child.ExistingNode()) + ": the project has no field of that name where it lies");
+        if (field && child.ExistingNode()) CheckLimits(child, *field);
     }
 }
 

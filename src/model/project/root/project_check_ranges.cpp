@@ -1,12 +1,14 @@
 // The numbers and references of a project's parts that the commands take as they stand: the kind of disc, a
 // picture's rectangle in pixels, the buttons of a highlight, the stream that a menu's layer shows.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/media/video_timing.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
+#include "model/menus/model/menu_text.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
@@ -23,13 +26,18 @@
 #include "model/streams/session/session_file_editor.h"
 #include "schema/deduva/color_palette.h"
 #include "schema/deduva/entry_point.h"
+#include "schema/deduva/font_info.h"
 #include "schema/deduva/navigation_control.h"
+#include "schema/deduva/sf.h"
 #include "schema/deduva/srp.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/deduva/vol_info.h"
 #include "schema/deduva/zr.h"
 #include "schema/e_project_type.h"
 #include "schema/geometry/rect.h"
+#include "schema/menu_core/font.h"
+#include "schema/menu_core/subpicture_layer.h"
+#include "schema/menu_core/text_layer.h"
 #include "schema/menu_i_ds.h"
 #include "schema/stream/hli.h"
 #include "storage/dvd_video/highlight_information.h"
@@ -236,6 +244,67 @@ void CheckMenuKind(const AVTree& pointer) {
            ", where 0 (none) or one from 2 (the title menu) to 7 (a chapter menu) belongs");
 }
 
+/// A value of an enumerated field of the project, and what it stands for.
+struct Meaning {
+    double value;
+    const char* said;
+};
+
+// Where the lines of a text go across its box.
+constexpr Meaning kAlignments[] = {{0, "near"}, {1, "centred"}, {2, "far"}};
+// Where the shape of a menu's subpicture comes from; with another, nothing would be drawn.
+constexpr Meaning kSubpictureSources[] = {
+    {static_cast<double>(MenuCore::eSubpictureSource::Fill), "the whole rectangle"},
+    {static_cast<double>(MenuCore::eSubpictureSource::FillAlias), "the whole rectangle, as 0"},
+    {static_cast<double>(MenuCore::eSubpictureSource::Stream), "its subpicture stream"}};
+constexpr Meaning kEntryKinds[] = {{static_cast<double>(SFType::Media), "media"},
+                                   {static_cast<double>(SFType::Menu), "a menu"},
+                                   {static_cast<double>(SFType::ProjectMedia), "media of an old project"},
+                                   {static_cast<double>(SFType::ArchivedSlideshow), "an archived slideshow"}};
+
+/// A field that holds one of a few values, each of which the commands read in a way of its own.
+struct EnumeratedField {
+    const EditorKind& (*kind)();
+    const char* key;
+    /// What the value says, before the number: "the text is aligned as".
+    const char* subject;
+    std::span<const Meaning> values;
+};
+
+const EnumeratedField kEnumeratedFields[] = {
+    {&MenuCore::TextLayerEditorBase::Schema, "TextAlignment", "the text is aligned as", kAlignments},
+    {&Deduva::FontInfoEditorBase::Schema, "TextAlignment", "the text is aligned as", kAlignments},
+    {&MenuCore::SubpictureLayerEditorBase::Schema, "Source", "the subpicture layer is drawn from",
+     kSubpictureSources},
+    {&Deduva::SFEditorBase::Schema, "SFType", "the session-file entry is of the kind", kEntryKinds},
+};
+
+/// A fraction or a number below 0 is refused by the field's kind.
+void CheckEnumerated(const AVTree& part, const EditorKind& kind) {
+    for (const EnumeratedField& field : kEnumeratedFields) {
+        if (&kind != &field.kind()) continue;
+        const std::optional<double> value = NumberIn(part.Lookup(field.key));
+        if (!value || *value < 0 || *value != std::trunc(*value)) continue;
+        if (std::ranges::any_of(field.values,
+                                [&](const Meaning& meaning) { return meaning.value == *value; }))
+            continue;
+        std::vector<std::string> meanings;
+        for (const Meaning& meaning : field.values)
+            meanings.push_back(NumberText(meaning.value) + " (" + meaning.said + ")");
+        Refuse(WhereIn(part, field.key) + ": " + field.subject + " " + NumberText(*value) + ", where " +
+               StringUtils::ListOf(meanings, "or") + " belongs");
+    }
+}
+
+/// A font is drawn in whole points, from the smallest that shows to the largest that the platform lays out.
+void CheckFontSize(const AVTree& font) {
+    constexpr char kSizeField[] = "Size";
+    const std::optional<double> size = NumberIn(font.Lookup(kSizeField));
+    if (!size || *size < 0 || *size != std::trunc(*size) || IsWhole(*size, 1, kLargestFontSize)) return;
+    Refuse(WhereIn(font, kSizeField) + ": the font is of " + NumberText(*size) + " points, where 1 to " +
+           NumberText(kLargestFontSize) + " belong");
+}
+
 /// A film's stream of a title plays no longer than its session's stream lasts from where it begins in it: the
 /// disc's groups of pictures are planned for the time that it plays, and there are no pictures past its end.
 void CheckPlayTimes(const AVTree& root, const ConstAVTreeRef& chain) {
@@ -292,6 +361,8 @@ void RequireValuesInRange(const AVTree& root) {
                     if (&kind == &Stream::HLIEditorBase::Schema()) CheckButtons(part);
                     if (&kind == &Deduva::ColorPaletteEditorBase::Schema()) CheckPaletteColour(part);
                     if (&kind == &Deduva::SRPEditorBase::Schema()) CheckMenuKind(part);
+                    if (&kind == &MenuCore::FontEditorBase::Schema()) CheckFontSize(part);
+                    CheckEnumerated(part, kind);
                     if (&kind == &Deduva::EntryPointEditorBase::Schema()) CheckStillTime(part, "its cell");
                     if (&kind == &Deduva::NavigationControlEditorBase::Schema())
                         CheckStillTime(part, "its program chain");
