@@ -677,6 +677,31 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Bytes swallowing = flv;
     for (int i = 1; i <= 3; ++i) swallowing[flv_tag + i] = 0xFF;
     WriteFile(folder_ / "swallowing.flv", swallowing);
+    // An FLV film of 4 seconds with sound, cut where a tag ends halfway, and one whose twentieth audio tag
+    // gives another sound format, or a size that takes in the rest of the file.
+    const Bytes sound_flv = ReadFile(CachedMedia(
+        "sound.flv",
+        "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
+    std::size_t half_tag = 13;
+    std::vector<std::size_t> sound_tags;
+    for (std::size_t at = 13; at + 11 <= sound_flv.size();) {
+        if (at < sound_flv.size() / 2) half_tag = at;
+        if (sound_flv[at] == 8) sound_tags.push_back(at);
+        at += 15 + (std::size_t(sound_flv[at + 1]) << 16 | std::size_t(sound_flv[at + 2]) << 8 |
+                    sound_flv[at + 3]);
+    }
+    ASSERT_GT(sound_tags.size(), 20u);
+    const std::size_t sound_tag = sound_tags[20];
+    const std::size_t sound_size = std::size_t(sound_flv[sound_tag + 1]) << 16 |
+                                   std::size_t(sound_flv[sound_tag + 2]) << 8 | sound_flv[sound_tag + 3];
+    WriteFile(folder_ / "flv_cut_at_tag.flv", Slice(sound_flv, 0, half_tag));
+    Bytes flv_format = sound_flv;
+    flv_format[sound_tag + 11] = 0x2F;
+    WriteFile(folder_ / "flv_format.flv", flv_format);
+    Bytes flv_taking = sound_flv;
+    const std::size_t taking_size = sound_flv.size() - sound_tag - 11;
+    for (int i = 0; i < 3; ++i) flv_taking[sound_tag + 1 + i] = std::uint8_t(taking_size >> (16 - 8 * i));
+    WriteFile(folder_ / "flv_taking.flv", flv_taking);
     // A VP8 film whose first key frame claims 16063 x 16143 pixels, which its decoder would allocate before
     // it finds the frame wrong.
     Bytes vp8 = ReadFile(CachedMedia("vp8.webm", "-f lavfi -i testsrc=s=160x120:r=25:d=1 -c:v libvpx -an"));
@@ -1366,6 +1391,20 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"swallowing.flv", "/swallowing.flv" + kFlvTag +
                                "16777215 bytes (field DataSize), where the file holds " +
                                std::to_string(flv.size() - flv_tag - 11) + " more\n"},
+        {"flv_cut_at_tag.flv",
+         "/flv_cut_at_tag.flv: Only 0:00:01.94 of the 0:00:04.08 of its video could be decoded: "
+         "the file ends after " +
+             std::to_string(half_tag) + " bytes: its metadata at byte 13 gives a file size of " +
+             std::to_string(sound_flv.size()) + " bytes (field filesize)\n"},
+        {"flv_format.flv", "/flv_format.flv: " + kDamagedMedia + "its audio tag at byte " +
+                               std::to_string(sound_tag) +
+                               " gives the sound format 2 (field SoundFormat), where the audio tag at byte " +
+                               std::to_string(sound_tags[19]) + " before it gives 10\n"},
+        {"flv_taking.flv", "/flv_taking.flv: " + kDamagedMedia + "its audio tag at byte " +
+                               std::to_string(sound_tag) + " gives a size of " + std::to_string(taking_size) +
+                               " bytes (field DataSize), which takes in the rest of the file, where the tags "
+                               "that follow it begin after " +
+                               std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
         {"ntsc.mpg nine.ogg",
