@@ -906,6 +906,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
     WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
+    // The same film with MP3, whose format gives 65535 channels.
+    const Bytes mp3_avi =
+        ReadFile(CachedMedia("chunks_mp3.avi",
+                             "-f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=r=48000:d=2 "
+                             "-c:v mpeg4 -c:a libmp3lame"));
+    const std::size_t mp3_sound = static_cast<std::size_t>(
+        std::ranges::search(std::ranges::search(mp3_avi, std::string_view("strf")).end(), mp3_avi.end(),
+                            std::string_view("strf").begin(), std::string_view("strf").end())
+            .begin() -
+        mp3_avi.begin());
+    WriteFile(folder_ / "avi_mp3_channels.avi", with_word(mp3_avi, mp3_sound + 10, 0xFFFF, 2));
     // Films whose first frame's own header is damaged: a bare DV film's system bit, a ProRes frame's flags
     // and the profile of a 10-bit H.264 film's sequence parameters; their readers lost every picture after
     // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole. And a Theora
@@ -1424,6 +1435,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/avi_channels.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
              " gives 65535 channels (field nChannels), where sound that is mixed down may "
              "have 1 to 8\n"},
+        {"avi_mp3_channels.avi", "/avi_mp3_channels.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " +
+                                     std::to_string(mp3_sound) +
+                                     " gives 65535 channels (field nChannels), where the format of a sound "
+                                     "that carries its own may give 512 at most\n"},
         {"avi_mute.avi",
          "/avi_mute.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
              " gives 0 channels (field nChannels), where sound that is mixed down may have 1 to "

@@ -52,6 +52,10 @@ constexpr std::uint64_t kSuperIndexHead = 24;
 constexpr std::uint16_t kPcm = 0x0001;
 constexpr std::uint16_t kFloat = 0x0003;
 constexpr std::uint16_t kExtensible = 0xFFFE;
+// The sound of other formats carries its own channels, which its decoder reads; the readers still refuse
+// a stream whose format gives more than 512. AC-3 is read from its own frames alone, whatever this gives.
+constexpr std::uint16_t kAc3 = 0x2000;
+constexpr std::uint32_t kMostChannelsGiven = 512;
 // Pictures stored as they stand, of the depths that a bitmap may have.
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kUncompressedBits[] = {1, 4, 8, 16, 24, 32};
@@ -367,6 +371,10 @@ private:
             if (chunk.size >= kSoundFormatWithBits && window_.Read(chunk.Data() + kSoundFormat, bits) == 2 &&
                 Little(bits) == 0)
                 return Fail({gives + "0 bits a sample", "wBitsPerSample", ", where 1 to 32 belong"});
+        } else if (tag != kAc3 && channels > kMostChannelsGiven) {
+            return Fail({gives + std::to_string(channels) + " channels", "nChannels",
+                         ", where the format of a sound that carries its own may give " +
+                             std::to_string(kMostChannelsGiven) + " at most"});
         }
         // A block of sound holds a sample or a byte at least.
         const double rate = Rate(header);

@@ -143,6 +143,14 @@ TEST(AviChunks, TheFirstDamagedChunkIsNamedWithTheFieldThatItGives) {
          ""},
         // AC-3 frames carry their own channels, which its readers go by.
         {"a compressed sound of no channels", Avi(Headers(0x2000, 0)), ""},
+        {"AC-3 of 65535 channels", Avi(Headers(0x2000, 0xFFFF)), ""},
+        {"MP3 of 512 channels", Avi(Headers(0x55, 512)), ""},
+        {"MP3 of 513 channels", Avi(Headers(0x55, 513)),
+         "its \"strf\" chunk at byte 288 gives 513 channels (field nChannels), where the format of a sound "
+         "that carries its own may give 512 at most"},
+        {"MPEG audio of 65535 channels", Avi(Headers(0x50, 0xFFFF)),
+         "its \"strf\" chunk at byte 288 gives 65535 channels (field nChannels), where the format of a "
+         "sound that carries its own may give 512 at most"},
         {"a header list of another ID", With(film, 12, 0x5853494C),
          "its \"LISX\" chunk at byte 12 opens the file's form (field ckID), where an AVI file opens with the "
          "\"LIST\" of its headers, \"hdrl\""},
