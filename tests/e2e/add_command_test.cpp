@@ -1808,6 +1808,28 @@ TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) 
     }
 }
 
+// An FLV film is read by its own header, whatever its data holds: the data of its sound here holds what
+// would open an MPEG video stream whose sequence header gives a reserved rate, as any long film may by
+// chance.
+TEST_F(AddCommandTest, AnFlvFilmIsReadAsFlvWhateverItsDataHolds) {
+    Bytes flv = ReadFile(CachedMedia("pcm_sound.flv",
+                                     "-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
+                                     "sine=r=44100:d=2 -c:v flv -c:a pcm_s16le"));
+    std::size_t sound = 13;
+    for (int sounds = 0; sounds < 10 || flv.at(sound) != 8;) {
+        sounds += flv.at(sound) == 8;
+        sound += 15 + (std::size_t(flv.at(sound + 1)) << 16 | std::size_t(flv.at(sound + 2)) << 8 |
+                       flv.at(sound + 3));
+    }
+    // A sequence header of 352 x 288 pixels, square, of rate code 0, then a group of pictures header.
+    const std::array<std::uint8_t, 20> sequence{0x00, 0x00, 0x01, 0xB3, 0x16, 0x01, 0x20, 0x10, 0xFF, 0xFF,
+                                                0xE0, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00, 0x08, 0x00, 0x00};
+    std::ranges::copy(sequence, flv.begin() + static_cast<std::ptrdiff_t>(sound + 112));
+    WriteFile(folder_ / "start_code.flv", flv);
+    EXPECT_THAT(Succeed("add p.zr start_code.flv"),
+                HasSubstr("start_code.flv: audio, AC-3 48000 Hz 2 channels, 0:00:02.02 (transcoded)\n"));
+}
+
 // A damaged time stamp can put a film's sound days past its pictures: what lies between is silence up to
 // the title's end, which is all the disc plays, never a buffer of the whole gap.
 TEST_F(AddCommandTest, SoundStampedFarPastItsVideoIsSilenceAsFarAsTheTitlePlays) {
