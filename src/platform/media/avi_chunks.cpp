@@ -623,10 +623,11 @@ private:
             const std::uint64_t size = Little(std::span(bytes).subspan(4, 4)) & ~kNotKeyFrame;
             const std::string entry_named = index.Named() + " gives chunk " + std::to_string(entry + 1) +
                                             " (\"" + (Printable(id) ? Text(id) : "?") + "\")";
-            if (data < kHeader || data + size > file_size_)
+            // A base near the end of 64 bits leaves the offset no room: it lies past any file too.
+            const bool placed = data >= base && data >= kHeader && data <= file_size_;
+            if (!placed || size > file_size_ - data)
                 return Fail({entry_named + " at byte " + std::to_string(data) + ", of " + Bytes(size),
-                             data + size > file_size_ && data <= file_size_ ? "dwSize" : "dwOffset",
-                             ", where the file holds " + Bytes(file_size_)});
+                             placed ? "dwSize" : "dwOffset", ", where the file holds " + Bytes(file_size_)});
             const std::uint64_t at = data - kHeader;
             if (chunks_.empty() || at > chunks_.back().at) continue;
             const Chunk* chunk = Found(at);
