@@ -212,6 +212,9 @@ void NoteUnknownTracks(const FileSpec& file, int unknown, const std::string& nou
                              " format is unknown, or the file is damaged");
 }
 
+/// Which tracks of a file a title takes its samples from.
+enum class Taken { Sound, PicturesAndSound };
+
 /// A header's length is often a little off what its streams play: an edit list, sound that goes on past the
 /// pictures, a writer that rounds. Streams that end short of it by more than both of these, in seconds and
 /// as a share of it, have lost part of it.
@@ -222,17 +225,19 @@ constexpr double kDeclaredShare = 0.05;
 /// the container finds damage too: the readers went on past the damage and lost what it held, which the
 /// title would lack without a word. A shortfall alone proves nothing, as a header may claim far more than
 /// any stream holds.
-void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const Contents& contents) {
+void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const Contents& contents,
+                           Taken taken) {
     const double declared = contents.declared_duration;
     if (declared <= 0.0) return;
+    // A title is as long as its pictures, whose sound is cut where they end.
+    const bool video = taken == Taken::PicturesAndSound && std::ranges::any_of(streams, IsVideo);
     double end = 0.0;
     for (const SourceStream& source : streams) {
-        if (IsVideo(source) || IsAudio(source))
+        if (video ? IsVideo(source) : IsAudio(source))
             end = std::max(end, source.stream.StartTime() + source.stream.Duration());
     }
     if (end <= 0.0 || declared - end <= std::max(kDeclaredShortfall, kDeclaredShare * declared)) return;
     if (!platform::media::FindContainerDamage(file.FullPath())) return;
-    const bool video = std::ranges::any_of(streams, IsVideo);
     throw Failure(
         file, WithContainerDamage(file, "Only " + FormatTime(end) + " of the " + FormatTime(declared) +
                                             " of its " + (video ? "video" : "audio") + " could be decoded"));
@@ -242,9 +247,6 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
 [[noreturn]] void RefuseAsDamaged(const FileSpec& file, const platform::media::HeaderFieldFault& fault) {
     throw Failure(file, std::string(msg::kDamagedMedia.text) + ": " + fault.Text());
 }
-
-/// Which tracks of a file a title takes its samples from.
-enum class Taken { Sound, PicturesAndSound };
 
 /// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
 /// would take with what the damage points them at, or without what follows it in its cluster; and a film
@@ -345,12 +347,15 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
 
 /// The readers of an AVI file go by its headers and its index, the reader of a bare DV file by each frame's
 /// header, and Theora pictures by the rate of their header: where those are damaged they take its pictures
-/// or its sound short, or leave them out, without a word. Such a file is refused before it is read.
+/// or its sound short, or leave them out, without a word. The readers of an FLV file take an audio tag of
+/// another format than the one before it for a second sound, and lose the tags that a damaged size takes
+/// in. Such a file is refused before it is read.
 void RefuseDamagedHeaders(const FileSpec& file) {
     if (!file.Valid()) return;
     using Walk = std::optional<platform::media::HeaderFieldFault> (*)(const std::string&);
-    for (const Walk find : {Walk{platform::media::FindAviDamage}, Walk{platform::media::FindDvDamage},
-                            Walk{platform::media::FindTheoraDamage}}) {
+    for (const Walk find :
+         {Walk{platform::media::FindAviDamage}, Walk{platform::media::FindDvDamage},
+          Walk{platform::media::FindTheoraDamage}, Walk{platform::media::FindFlvMisreadTag}}) {
         if (const std::optional<platform::media::HeaderFieldFault> fault = find(file.FullPath()))
             RefuseAsDamaged(file, *fault);
     }
@@ -377,7 +382,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
-    RequireDeclaredLength(file, streams, contents);
+    RequireDeclaredLength(file, streams, contents, Taken::PicturesAndSound);
     RequireWholeSamples(file, Taken::PicturesAndSound);
     RequireSoundNearItsPictures(file, streams, contents);
     TakeAudio(project, file, streams, contents, media);
@@ -392,7 +397,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
     const Streams streams = ImportStreams(project, file, tickler);
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
     const Contents contents = ContentsOf(file);
-    RequireDeclaredLength(file, streams, contents);
+    RequireDeclaredLength(file, streams, contents, Taken::Sound);
     RequireWholeSamples(file, Taken::Sound);
     TakeAudio(project, file, streams, contents, media);
 }

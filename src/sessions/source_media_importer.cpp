@@ -91,6 +91,7 @@ constexpr Signature kDecodedSignatures[] = {
     {0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv},  // ASF
     {0, "OggS"},
     {0, "fLaC"},
+    {0, "FLV\x01"sv},
     {0, "\x89PNG\r\n\x1A\n"sv},
     {0, "\xFF\xD8\xFF"sv},  // JPEG
     {0, "GIF8"},

@@ -677,6 +677,31 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Bytes swallowing = flv;
     for (int i = 1; i <= 3; ++i) swallowing[flv_tag + i] = 0xFF;
     WriteFile(folder_ / "swallowing.flv", swallowing);
+    // An FLV film of 4 seconds with sound, cut where a tag ends halfway, and one whose twentieth audio tag
+    // gives another sound format, or a size that takes in the rest of the file.
+    const Bytes sound_flv = ReadFile(CachedMedia(
+        "sound.flv",
+        "-f lavfi -i testsrc=s=160x120:r=25:d=4 -f lavfi -i sine=r=44100:d=4 -c:v libx264 -c:a aac -f flv"));
+    std::size_t half_tag = 13;
+    std::vector<std::size_t> sound_tags;
+    for (std::size_t at = 13; at + 11 <= sound_flv.size();) {
+        if (at < sound_flv.size() / 2) half_tag = at;
+        if (sound_flv[at] == 8) sound_tags.push_back(at);
+        at += 15 + (std::size_t(sound_flv[at + 1]) << 16 | std::size_t(sound_flv[at + 2]) << 8 |
+                    sound_flv[at + 3]);
+    }
+    ASSERT_GT(sound_tags.size(), 20u);
+    const std::size_t sound_tag = sound_tags[20];
+    const std::size_t sound_size = std::size_t(sound_flv[sound_tag + 1]) << 16 |
+                                   std::size_t(sound_flv[sound_tag + 2]) << 8 | sound_flv[sound_tag + 3];
+    WriteFile(folder_ / "flv_cut_at_tag.flv", Slice(sound_flv, 0, half_tag));
+    Bytes flv_format = sound_flv;
+    flv_format[sound_tag + 11] = 0x2F;
+    WriteFile(folder_ / "flv_format.flv", flv_format);
+    Bytes flv_taking = sound_flv;
+    const std::size_t taking_size = sound_flv.size() - sound_tag - 11;
+    for (int i = 0; i < 3; ++i) flv_taking[sound_tag + 1 + i] = std::uint8_t(taking_size >> (16 - 8 * i));
+    WriteFile(folder_ / "flv_taking.flv", flv_taking);
     // A VP8 film whose first key frame claims 16063 x 16143 pixels, which its decoder would allocate before
     // it finds the frame wrong.
     Bytes vp8 = ReadFile(CachedMedia("vp8.webm", "-f lavfi -i testsrc=s=160x120:r=25:d=1 -c:v libvpx -an"));
@@ -881,6 +906,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "avi_index_offset.avi", with_word(avi, avi_index + 16, 0xFFFFFF00, 4));
     WriteFile(folder_ / "avi_rate.avi", with_word(avi, 132, 0x7FFFFFFF, 4));
     WriteFile(folder_ / "avi_scale.avi", with_word(avi, 128, 0x7FFFFFFF, 4));
+    // The same film with MP3, whose format gives 65535 channels.
+    const Bytes mp3_avi =
+        ReadFile(CachedMedia("chunks_mp3.avi",
+                             "-f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=r=48000:d=2 "
+                             "-c:v mpeg4 -c:a libmp3lame"));
+    const std::size_t mp3_sound = static_cast<std::size_t>(
+        std::ranges::search(std::ranges::search(mp3_avi, std::string_view("strf")).end(), mp3_avi.end(),
+                            std::string_view("strf").begin(), std::string_view("strf").end())
+            .begin() -
+        mp3_avi.begin());
+    WriteFile(folder_ / "avi_mp3_channels.avi", with_word(mp3_avi, mp3_sound + 10, 0xFFFF, 2));
     // Films whose first frame's own header is damaged: a bare DV film's system bit, a ProRes frame's flags
     // and the profile of a 10-bit H.264 film's sequence parameters; their readers lost every picture after
     // it. In an AVI film the DV frame's length is the chunk's, and its pictures are taken whole. And a Theora
@@ -1366,6 +1402,20 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"swallowing.flv", "/swallowing.flv" + kFlvTag +
                                "16777215 bytes (field DataSize), where the file holds " +
                                std::to_string(flv.size() - flv_tag - 11) + " more\n"},
+        {"flv_cut_at_tag.flv",
+         "/flv_cut_at_tag.flv: Only 0:00:01.94 of the 0:00:04.08 of its video could be decoded: "
+         "the file ends after " +
+             std::to_string(half_tag) + " bytes: its metadata at byte 13 gives a file size of " +
+             std::to_string(sound_flv.size()) + " bytes (field filesize)\n"},
+        {"flv_format.flv", "/flv_format.flv: " + kDamagedMedia + "its audio tag at byte " +
+                               std::to_string(sound_tag) +
+                               " gives the sound format 2 (field SoundFormat), where the audio tag at byte " +
+                               std::to_string(sound_tags[19]) + " before it gives 10\n"},
+        {"flv_taking.flv", "/flv_taking.flv: " + kDamagedMedia + "its audio tag at byte " +
+                               std::to_string(sound_tag) + " gives a size of " + std::to_string(taking_size) +
+                               " bytes (field DataSize), which takes in the rest of the file, where the tags "
+                               "that follow it begin after " +
+                               std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
         {"ntsc.mpg nine.ogg",
@@ -1385,6 +1435,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "/avi_channels.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
              " gives 65535 channels (field nChannels), where sound that is mixed down may "
              "have 1 to 8\n"},
+        {"avi_mp3_channels.avi", "/avi_mp3_channels.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " +
+                                     std::to_string(mp3_sound) +
+                                     " gives 65535 channels (field nChannels), where the format of a sound "
+                                     "that carries its own may give 512 at most\n"},
         {"avi_mute.avi",
          "/avi_mute.avi: " + kDamagedMedia + "its \"strf\" chunk at byte " + std::to_string(avi_sound) +
              " gives 0 channels (field nChannels), where sound that is mixed down may have 1 to "
@@ -1752,6 +1806,28 @@ TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) 
             double(FfmpegOutput(vob, "-map 0:i:0x81 -ac 1 -ar 48000 -f s16le").size()) / kMonoBytesPerSecond;
         EXPECT_NEAR(seconds, 2.0, 0.05);
     }
+}
+
+// An FLV film is read by its own header, whatever its data holds: the data of its sound here holds what
+// would open an MPEG video stream whose sequence header gives a reserved rate, as any long film may by
+// chance.
+TEST_F(AddCommandTest, AnFlvFilmIsReadAsFlvWhateverItsDataHolds) {
+    Bytes flv = ReadFile(CachedMedia("pcm_sound.flv",
+                                     "-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
+                                     "sine=r=44100:d=2 -c:v flv -c:a pcm_s16le"));
+    std::size_t sound = 13;
+    for (int sounds = 0; sounds < 10 || flv.at(sound) != 8;) {
+        sounds += flv.at(sound) == 8;
+        sound += 15 + (std::size_t(flv.at(sound + 1)) << 16 | std::size_t(flv.at(sound + 2)) << 8 |
+                       flv.at(sound + 3));
+    }
+    // A sequence header of 352 x 288 pixels, square, of rate code 0, then a group of pictures header.
+    const std::array<std::uint8_t, 20> sequence{0x00, 0x00, 0x01, 0xB3, 0x16, 0x01, 0x20, 0x10, 0xFF, 0xFF,
+                                                0xE0, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00, 0x08, 0x00, 0x00};
+    std::ranges::copy(sequence, flv.begin() + static_cast<std::ptrdiff_t>(sound + 112));
+    WriteFile(folder_ / "start_code.flv", flv);
+    EXPECT_THAT(Succeed("add p.zr start_code.flv"),
+                HasSubstr("start_code.flv: audio, AC-3 48000 Hz 2 channels, 0:00:02.02 (transcoded)\n"));
 }
 
 // A damaged time stamp can put a film's sound days past its pictures: what lies between is silence up to

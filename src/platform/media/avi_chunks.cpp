@@ -44,14 +44,27 @@ constexpr std::uint64_t kPictureFormat = 40;
 constexpr std::uint64_t kSoundFormat = 14;
 constexpr std::uint64_t kSoundFormatWithBits = 16;
 // An entry of "idx1": its chunk's ID, flags, offset and length; of a super index "indx": an index chunk's
-// 64-bit offset, its size and its length.
+// 64-bit offset, its size and its length. An index of either kind opens with 24 bytes: the 32-bit words of
+// an entry, its subtype and type, its count of entries and its stream's chunk ID; the standard index of
+// chunks ("ix00") then gives the 64-bit base of its entries' offsets, each entry an offset and a size.
 constexpr std::uint64_t kIndexEntry = 16;
 constexpr std::uint64_t kSuperIndexHead = 24;
+constexpr std::uint8_t kIndexOfIndexes = 0;
+constexpr std::uint8_t kIndexOfChunks = 1;
+constexpr std::uint64_t kStandardIndexEntry = 8;
+// The high bit of a standard index entry's size marks a chunk that is no key frame.
+constexpr std::uint32_t kNotKeyFrame = 0x80000000;
+// The standard indexes checked: a super index of a film of hours gives some hundreds.
+constexpr std::size_t kMostStandardIndexes = 4096;
 
 // Formats of sound whose samples stand as they are, which the format chunk alone describes.
 constexpr std::uint16_t kPcm = 0x0001;
 constexpr std::uint16_t kFloat = 0x0003;
 constexpr std::uint16_t kExtensible = 0xFFFE;
+// The sound of other formats carries its own channels, which its decoder reads; the readers still refuse
+// a stream whose format gives more than 512. AC-3 is read from its own frames alone, whatever this gives.
+constexpr std::uint16_t kAc3 = 0x2000;
+constexpr std::uint32_t kMostChannelsGiven = 512;
 // Pictures stored as they stand, of the depths that a bitmap may have.
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kUncompressedBits[] = {1, 4, 8, 16, 24, 32};
@@ -130,6 +143,13 @@ struct StreamHeader {
     std::uint64_t Count() const { return sample_size > 0 ? bytes / sample_size : chunks; }
 };
 
+/// A standard index that an entry of a super index gives.
+struct StandardIndex {
+    Chunk super;
+    std::uint32_t entry = 0;  ///< From 1.
+    std::uint64_t at = 0;
+};
+
 class ChunkWalk {
 public:
     explicit ChunkWalk(MediaInput& input)
@@ -153,6 +173,7 @@ public:
         }
         if (!Ended()) CheckStreams();
         if (!Ended()) CheckIndex();
+        if (!Ended()) CheckStandardIndexes();
         return fault_;
     }
 
@@ -367,6 +388,10 @@ private:
             if (chunk.size >= kSoundFormatWithBits && window_.Read(chunk.Data() + kSoundFormat, bits) == 2 &&
                 Little(bits) == 0)
                 return Fail({gives + "0 bits a sample", "wBitsPerSample", ", where 1 to 32 belong"});
+        } else if (tag != kAc3 && channels > kMostChannelsGiven) {
+            return Fail({gives + std::to_string(channels) + " channels", "nChannels",
+                         ", where the format of a sound that carries its own may give " +
+                             std::to_string(kMostChannelsGiven) + " at most"});
         }
         // A block of sound holds a sample or a byte at least.
         const double rate = Rate(header);
@@ -466,8 +491,8 @@ private:
             return Fail(
                 {chunk.Named() + " gives " + std::to_string(count) + (count == 1 ? " entry" : " entries"),
                  "nEntriesInUse", ", where the chunk holds " + std::to_string(held)});
-        // An index of indexes (type 0) gives each index chunk's 64-bit offset and size.
-        if (head->at(3) != 0 || entry_bytes < kIndexEntry) return;
+        // An index of indexes gives each index chunk's 64-bit offset and size.
+        if (head->at(3) != kIndexOfIndexes || entry_bytes < kIndexEntry) return;
         for (std::uint32_t entry = 0; entry < count && !Ended(); ++entry) {
             std::array<std::uint8_t, 12> bytes{};
             if (window_.Read(chunk.Data() + kSuperIndexHead + entry * entry_bytes, bytes) < bytes.size())
@@ -479,15 +504,17 @@ private:
                 Fail({chunk.Named() + " gives index " + std::to_string(entry + 1) + " of " + Bytes(size) +
                           " at byte " + std::to_string(at),
                       "qwOffset", ", where the file holds " + Bytes(file_size_)});
+            else if (standard_indexes_.size() < kMostStandardIndexes)
+                standard_indexes_.push_back({chunk, entry + 1, at});
         }
     }
 
-    /// The movie data: the chunks of the first form's are kept, for its index to be checked against, with
-    /// those of the lists ("rec ") that group them.
+    /// The movie data: its chunks are kept, for the indexes to be checked against, with those of the lists
+    /// ("rec ") that group them.
     void Movie(const Chunk& list, bool first_form, int depth = 0) {
         if (first_form && !movie_) movie_ = list;
         Children(list, [&](const Chunk& chunk) {
-            if (first_form && chunks_.size() < kMostChunks) chunks_.push_back(chunk);
+            if (chunks_.size() < kMostChunks) chunks_.push_back(chunk);
             if (chunk.list) {
                 if (depth < kDeepest) Movie(chunk, first_form, depth + 1);
                 return;
@@ -547,6 +574,76 @@ private:
         }
     }
 
+    /// Each standard index that a super index gives is a chunk of the movie data, whose entries name its
+    /// stream's chunks by their data's offset from its base and their size.
+    void CheckStandardIndexes() {
+        for (const StandardIndex& given : standard_indexes_) {
+            if (Ended()) return;
+            const std::string index_named = given.super.Named() + " gives index " +
+                                            std::to_string(given.entry) + " at byte " +
+                                            std::to_string(given.at);
+            if (!chunks_.empty() && given.at > chunks_.back().at) continue;
+            const Chunk* chunk = Found(given.at);
+            if (!chunk)
+                return Fail({index_named, "qwOffset", ", where no chunk of the movie data begins there"});
+            const bool named_index =
+                (chunk->id[0] == 'i' && chunk->id[1] == 'x') || (chunk->id[2] == 'i' && chunk->id[3] == 'x');
+            if (chunk->list || !named_index)
+                return Fail({index_named, "qwOffset",
+                             ", where the chunk there is \"" +
+                                 (Printable(chunk->id) ? Text(chunk->id) : "?") + "\", not an index"});
+            StandardIndexEntries(*chunk);
+        }
+    }
+
+    void StandardIndexEntries(const Chunk& index) {
+        if (index.size < kSuperIndexHead)
+            return Fail(GivenSize(index.Name(), index.size, "ckSize",
+                                  ", where an index holds " + std::to_string(kSuperIndexHead) + " at least"));
+        std::array<std::uint8_t, kSuperIndexHead> head{};
+        if (window_.Read(index.Data(), head) < head.size()) return;
+        const std::uint64_t entry_bytes = 4 * Little(std::span(head).first(2));
+        // Indexes of fields give three words an entry, of which the first two are read alike.
+        if (head[3] != kIndexOfChunks || entry_bytes < kStandardIndexEntry) return;
+        const std::uint32_t count = Little(std::span(head).subspan(4, 4));
+        const std::uint64_t held = (index.size - kSuperIndexHead) / entry_bytes;
+        if (count > held)
+            return Fail(
+                {index.Named() + " gives " + std::to_string(count) + (count == 1 ? " entry" : " entries"),
+                 "nEntriesInUse", ", where the chunk holds " + std::to_string(held)});
+        Id id{};
+        std::copy_n(head.begin() + 8, 4, reinterpret_cast<std::uint8_t*>(id.data()));
+        const std::uint64_t base = Little(std::span(head).subspan(12, 4)) |
+                                   std::uint64_t{Little(std::span(head).subspan(16, 4))} << 32;
+        for (std::uint32_t entry = 0; entry < count && !Ended(); ++entry) {
+            std::array<std::uint8_t, kStandardIndexEntry> bytes{};
+            if (window_.Read(index.Data() + kSuperIndexHead + entry * entry_bytes, bytes) < bytes.size())
+                return;
+            const std::uint64_t data = base + Little(std::span(bytes).first(4));
+            const std::uint64_t size = Little(std::span(bytes).subspan(4, 4)) & ~kNotKeyFrame;
+            const std::string entry_named = index.Named() + " gives chunk " + std::to_string(entry + 1) +
+                                            " (\"" + (Printable(id) ? Text(id) : "?") + "\")";
+            // A base near the end of 64 bits leaves the offset no room: it lies past any file too.
+            const bool placed = data >= base && data >= kHeader && data <= file_size_;
+            if (!placed || size > file_size_ - data)
+                return Fail({entry_named + " at byte " + std::to_string(data) + ", of " + Bytes(size),
+                             placed ? "dwSize" : "dwOffset", ", where the file holds " + Bytes(file_size_)});
+            const std::uint64_t at = data - kHeader;
+            if (chunks_.empty() || at > chunks_.back().at) continue;
+            const Chunk* chunk = Found(at);
+            if (!chunk)
+                return Fail({entry_named + " at byte " + std::to_string(at), "dwOffset",
+                             ", where no chunk of the movie data begins there"});
+            if (chunk->id != id)
+                return Fail({entry_named + " at byte " + std::to_string(at), "dwOffset",
+                             ", where the chunk there is \"" +
+                                 (Printable(chunk->id) ? Text(chunk->id) : "?") + "\""});
+            if (size != chunk->size)
+                return Fail({entry_named + " of " + Bytes(size), "dwSize",
+                             ", where " + chunk->Named() + " holds " + std::to_string(chunk->size)});
+        }
+    }
+
     /// The stream whose data a chunk of `id` holds: its number in two digits, then its kind, as "01wb".
     std::optional<std::size_t> StreamOf(const Id& id) const {
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -567,6 +664,7 @@ private:
     std::optional<Chunk> index_;
     std::vector<Chunk> chunks_;
     std::vector<StreamHeader> streams_;
+    std::vector<StandardIndex> standard_indexes_;
     std::size_t walked_ = 0;
 };
 

@@ -47,4 +47,8 @@ std::optional<HeaderFieldFault> FindTheoraDamage(const std::string& path) {
     return OfFile(path, FindTheoraDamage);
 }
 
+std::optional<HeaderFieldFault> FindFlvMisreadTag(const std::string& path) {
+    return OfFile(path, FindFlvMisreadTag);
+}
+
 }  // namespace platform::media

@@ -32,4 +32,8 @@ std::optional<HeaderFieldFault> FindDvDamage(const std::string& path);
 /// `FindTheoraDamage` of a medium); nothing where it does not open or holds no Theora stream.
 std::optional<HeaderFieldFault> FindTheoraDamage(const std::string& path);
 
+/// The damaged tag of the FLV file at `path` that the readers take wrong (see `FindFlvMisreadTag` of a
+/// medium); nothing where it does not open or is not an FLV file.
+std::optional<HeaderFieldFault> FindFlvMisreadTag(const std::string& path);
+
 }  // namespace platform::media

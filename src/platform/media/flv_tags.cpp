@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/media/byte_window.h"
@@ -57,38 +58,76 @@ std::string TagNamed(std::uint8_t type, std::uint64_t at) {
     }
 }
 
-std::optional<HeaderFieldFault> TagDamage(MediaInput& input, std::uint64_t at, std::uint64_t file_size) {
-    const std::uint64_t left = file_size - at;
-    std::array<std::uint8_t, kTagHeader> head{};
-    if (left < kTagHeader || ReadAt(input, at, head) < kTagHeader)
-        return HeaderFieldFault{"the tag at byte " + std::to_string(at) + " is cut in its header",
-                                "TagType, DataSize",
-                                ", where the file holds " + std::to_string(left) + " of its 11 bytes"};
-    const std::uint8_t type = head[0] & kTypeMask;
-    if (type != kAudioTag && type != kVideoTag && type != kScriptTag)
-        return HeaderFieldFault{
-            "its tag at byte " + std::to_string(at) + " gives the type " + std::to_string(type), "TagType",
-            ", where a tag is of audio (8), video (9) or script data (18)"};
-    const std::uint64_t size = BigEndian(std::span(head).subspan(1, 3));
-    if (size > left - kTagHeader)
-        return GivenSize(TagNamed(type, at), size, "DataSize",
-                         ", where the file holds " + std::to_string(left - kTagHeader) + " more");
-    // A file may end without the size of its last tag.
-    std::array<std::uint8_t, kPreviousTagSize> after{};
-    if (ReadAt(input, at + kTagHeader + size, after) < kPreviousTagSize) return std::nullopt;
-    // Either size may be the damaged one; what follows a size of damage is no size at all.
-    if (BigEndian(after) != size + kTagHeader)
-        return GivenSize(TagNamed(type, at), size, "DataSize",
-                         ", which the size that follows its data does not repeat");
+/// Where in a tag's data the tags that follow it begin, as a size that repeats the tag's own up to there and
+/// the header of a tag after it show; nothing where its data holds no such place.
+std::optional<std::uint64_t> TagsWithin(MediaInput& input, std::uint64_t at, std::uint64_t size) {
+    // The data size is of 24 bits, so this reads 16 MB at most.
+    std::vector<std::uint8_t> data(size);
+    data.resize(ReadAt(input, at + kTagHeader, data));
+    for (std::size_t held = 0; held + kPreviousTagSize < data.size(); ++held) {
+        const std::uint8_t next = data[held + kPreviousTagSize] & kTypeMask;
+        if (BigEndian(std::span(data).subspan(held, kPreviousTagSize)) == held + kTagHeader &&
+            (next == kAudioTag || next == kVideoTag || next == kScriptTag))
+            return held;
+    }
     return std::nullopt;
 }
 
-/// Reads AMF0 values from the data of a script tag, as far as the "duration" of its "onMetaData".
+/// Damage that a walk finds; `misread` where the readers take the file wrong whatever its length, as they
+/// take the tags within a tag's data for its data.
+struct Damage {
+    HeaderFieldFault fault;
+    bool misread = false;
+};
+
+/// A tag whose data ends the file without the size that follows every tag: a file cut short after it, or
+/// a size of damage that took in the tags after it.
+Damage EndWithoutTagSize(MediaInput& input, std::uint64_t at, std::uint8_t type, std::uint64_t size,
+                         std::size_t read) {
+    if (const std::optional<std::uint64_t> held = TagsWithin(input, at, size))
+        return {
+            GivenSize(TagNamed(type, at), size, "DataSize",
+                      ", which takes in the rest of the file, where the tags that follow it begin after " +
+                          std::to_string(*held) + " of them"),
+            true};
+    return {{"the file ends after " + std::to_string(at + kTagHeader + size + read) + " bytes: its " +
+                 TagNamed(type, at) + " is followed by " + std::to_string(read) +
+                 " of the 4 bytes of its size",
+             "PreviousTagSize", ""}};
+}
+
+std::optional<Damage> TagDamage(MediaInput& input, std::uint64_t at, std::uint64_t file_size) {
+    const std::uint64_t left = file_size - at;
+    std::array<std::uint8_t, kTagHeader> head{};
+    if (left < kTagHeader || ReadAt(input, at, head) < kTagHeader)
+        return Damage{{"the tag at byte " + std::to_string(at) + " is cut in its header", "TagType, DataSize",
+                       ", where the file holds " + std::to_string(left) + " of its 11 bytes"}};
+    const std::uint8_t type = head[0] & kTypeMask;
+    if (type != kAudioTag && type != kVideoTag && type != kScriptTag)
+        return Damage{{"its tag at byte " + std::to_string(at) + " gives the type " + std::to_string(type),
+                       "TagType", ", where a tag is of audio (8), video (9) or script data (18)"}};
+    const std::uint64_t size = BigEndian(std::span(head).subspan(1, 3));
+    if (size > left - kTagHeader)
+        return Damage{GivenSize(TagNamed(type, at), size, "DataSize",
+                                ", where the file holds " + std::to_string(left - kTagHeader) + " more")};
+    std::array<std::uint8_t, kPreviousTagSize> after{};
+    const std::uint64_t end = at + kTagHeader + size;
+    if (const std::size_t read = ReadAt(input, end, after); read < kPreviousTagSize)
+        return EndWithoutTagSize(input, at, type, size, read);
+    // Either size may be the damaged one; what follows a size of damage is no size at all.
+    if (BigEndian(after) != size + kTagHeader)
+        return Damage{GivenSize(TagNamed(type, at), size, "DataSize",
+                                ", which the size that follows its data does not repeat")};
+    return std::nullopt;
+}
+
+/// Reads AMF0 values from the data of a script tag, as far as a number of its "onMetaData".
 class MetaData {
 public:
     explicit MetaData(std::span<const std::uint8_t> data) : data_(data) {}
 
-    std::optional<double> Duration() {
+    /// The number that "onMetaData" gives for `name`, such as "duration" or "filesize".
+    std::optional<double> Value(std::string_view name) {
         constexpr std::uint8_t kString = 0x02, kObject = 0x03, kEcmaArray = 0x08;
         if (Byte() != kString || Text() != "onMetaData") return std::nullopt;
         const std::uint8_t kind = Byte();
@@ -100,7 +139,7 @@ public:
         while (at_ < data_.size()) {
             const std::string_view key = Text();
             if (key.empty()) return std::nullopt;  // the object's end, or damage
-            if (key == "duration") return Number();
+            if (key == name) return Number();
             if (!SkipValue()) return std::nullopt;
         }
         return std::nullopt;
@@ -136,7 +175,8 @@ private:
         return std::bit_cast<double>(Unsigned(8));
     }
 
-    /// Skips a value of the kinds that come before a duration; false for one that it does not know.
+    /// Skips a value of the kinds that come before a duration or a file size; false for one that it does
+    /// not know.
     bool SkipValue() {
         switch (Byte()) {
             case 0x00: at_ += 8; return true;   // a number
@@ -153,29 +193,9 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace
-
-std::optional<HeaderFieldFault> FindFlvDamage(MediaInput& input) {
-    const std::optional<std::uint64_t> offset = DataOffset(input);
-    if (!offset) return std::nullopt;
-    const std::int64_t signed_size = input.Size();
-    if (signed_size < 0) return std::nullopt;
-    const auto file_size = static_cast<std::uint64_t>(signed_size);
-    if (*offset < kFileHeader || *offset > file_size)
-        return GivenSize("header", *offset, "DataOffset",
-                         *offset < kFileHeader ? ", where a header holds 9 bytes at least"
-                                               : ", where the file holds " + std::to_string(file_size));
-    std::uint64_t tags = 0;
-    for (std::uint64_t at = *offset + kPreviousTagSize; at < file_size && ++tags <= kMostTags;) {
-        if (std::optional<HeaderFieldFault> fault = TagDamage(input, at, file_size)) return fault;
-        std::array<std::uint8_t, 3> size{};
-        if (ReadAt(input, at + 1, size) < size.size()) break;
-        at += kTagHeader + BigEndian(size) + kPreviousTagSize;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> FlvDeclaredDuration(MediaInput& input) {
+/// A positive number that the metadata of an FLV file's first tag gives for `name`; nothing where the file
+/// is no FLV file or its first tag gives none.
+std::optional<double> MetaDataValue(MediaInput& input, std::string_view name) {
     // More than an "onMetaData" holds before its duration, with the keyframes' lists that some writers add.
     constexpr std::uint64_t kLargestMetaData = 1 << 20;
     const std::optional<std::uint64_t> offset = DataOffset(input);
@@ -186,9 +206,91 @@ std::optional<double> FlvDeclaredDuration(MediaInput& input) {
     const std::uint64_t size = std::min(BigEndian(std::span(head).subspan(1, 3)), kLargestMetaData);
     std::vector<std::uint8_t> data(size);
     data.resize(ReadAt(input, at + kTagHeader, data));
-    const std::optional<double> duration = MetaData(data).Duration();
-    if (!duration || !std::isfinite(*duration) || *duration <= 0.0) return std::nullopt;
-    return duration;
+    const std::optional<double> value = MetaData(data).Value(name);
+    if (!value || !std::isfinite(*value) || *value <= 0.0) return std::nullopt;
+    return value;
 }
+
+/// An audio tag's first byte: its format in the high 4 bits, then its rate in 2, its sample size and
+/// whether it is stereo. The readers make a track of each format and sample size that a file's tags give;
+/// the rate and the channels they take from the first tag, or from the sound's own header.
+struct SoundFlags {
+    std::uint64_t at = 0;
+    std::uint8_t flags = 0;
+
+    int Format() const { return flags >> 4; }
+    int Bits() const { return (flags & 0x02) != 0 ? 16 : 8; }
+};
+
+/// An audio tag whose format or sample size is not the one of the audio tag before it, which the one sound
+/// of an FLV file keeps throughout.
+std::optional<HeaderFieldFault> SoundChange(const SoundFlags& before, const SoundFlags& tag) {
+    const std::string gives = "its audio tag at byte " + std::to_string(tag.at) + " gives ";
+    const std::string where =
+        ", where the audio tag at byte " + std::to_string(before.at) + " before it gives ";
+    if (tag.Format() != before.Format())
+        return HeaderFieldFault{gives + "the sound format " + std::to_string(tag.Format()), "SoundFormat",
+                                where + std::to_string(before.Format())};
+    if (tag.Bits() != before.Bits())
+        return HeaderFieldFault{gives + "samples of " + std::to_string(tag.Bits()) + " bits", "SoundSize",
+                                where + std::to_string(before.Bits())};
+    return std::nullopt;
+}
+
+/// A file shorter than the "filesize" of its metadata, as one cut where a tag ends is.
+std::optional<HeaderFieldFault> CutShort(MediaInput& input, std::uint64_t offset, std::uint64_t file_size) {
+    const std::optional<double> promised = MetaDataValue(input, "filesize");
+    if (!promised || *promised <= static_cast<double>(file_size)) return std::nullopt;
+    return HeaderFieldFault{"the file ends after " + std::to_string(file_size) +
+                                " bytes: its metadata at byte " + std::to_string(offset + kPreviousTagSize) +
+                                " gives a file size of " +
+                                std::to_string(static_cast<std::uint64_t>(*promised)) + " bytes",
+                            "filesize", ""};
+}
+
+/// The first damage of an FLV file; with `misread_only`, nothing unless it is of the damage that the readers
+/// take wrong whatever the file's length.
+std::optional<HeaderFieldFault> FirstDamage(MediaInput& input, bool misread_only) {
+    const std::optional<std::uint64_t> offset = DataOffset(input);
+    if (!offset) return std::nullopt;
+    const std::int64_t signed_size = input.Size();
+    if (signed_size < 0) return std::nullopt;
+    const auto file_size = static_cast<std::uint64_t>(signed_size);
+    if (*offset < kFileHeader || *offset > file_size) {
+        if (misread_only) return std::nullopt;
+        return GivenSize("header", *offset, "DataOffset",
+                         *offset < kFileHeader ? ", where a header holds 9 bytes at least"
+                                               : ", where the file holds " + std::to_string(file_size));
+    }
+    std::uint64_t tags = 0;
+    std::optional<SoundFlags> sound;
+    for (std::uint64_t at = *offset + kPreviousTagSize; at < file_size && ++tags <= kMostTags;) {
+        if (std::optional<Damage> damage = TagDamage(input, at, file_size)) {
+            if (misread_only && !damage->misread) return std::nullopt;
+            return std::move(damage->fault);
+        }
+        std::array<std::uint8_t, 4> head{};
+        if (ReadAt(input, at, head) < head.size()) break;
+        const std::uint64_t size = BigEndian(std::span(head).subspan(1, 3));
+        if ((head[0] & kTypeMask) == kAudioTag && size > 0) {
+            SoundFlags tag{.at = at};
+            if (ReadAt(input, at + kTagHeader, std::span(&tag.flags, 1)) < 1) break;
+            if (sound) {
+                if (std::optional<HeaderFieldFault> fault = SoundChange(*sound, tag)) return fault;
+            }
+            sound = tag;
+        }
+        at += kTagHeader + size + kPreviousTagSize;
+    }
+    return misread_only ? std::nullopt : CutShort(input, *offset, file_size);
+}
+
+}  // namespace
+
+std::optional<HeaderFieldFault> FindFlvDamage(MediaInput& input) { return FirstDamage(input, false); }
+
+std::optional<HeaderFieldFault> FindFlvMisreadTag(MediaInput& input) { return FirstDamage(input, true); }
+
+std::optional<double> FlvDeclaredDuration(MediaInput& input) { return MetaDataValue(input, "duration"); }
 
 }  // namespace platform::media

@@ -1,5 +1,6 @@
 #include "platform/media/avi_chunks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -143,6 +144,14 @@ TEST(AviChunks, TheFirstDamagedChunkIsNamedWithTheFieldThatItGives) {
          ""},
         // AC-3 frames carry their own channels, which its readers go by.
         {"a compressed sound of no channels", Avi(Headers(0x2000, 0)), ""},
+        {"AC-3 of 65535 channels", Avi(Headers(0x2000, 0xFFFF)), ""},
+        {"MP3 of 512 channels", Avi(Headers(0x55, 512)), ""},
+        {"MP3 of 513 channels", Avi(Headers(0x55, 513)),
+         "its \"strf\" chunk at byte 288 gives 513 channels (field nChannels), where the format of a sound "
+         "that carries its own may give 512 at most"},
+        {"MPEG audio of 65535 channels", Avi(Headers(0x50, 0xFFFF)),
+         "its \"strf\" chunk at byte 288 gives 65535 channels (field nChannels), where the format of a "
+         "sound that carries its own may give 512 at most"},
         {"a header list of another ID", With(film, 12, 0x5853494C),
          "its \"LISX\" chunk at byte 12 opens the file's form (field ckID), where an AVI file opens with the "
          "\"LIST\" of its headers, \"hdrl\""},
@@ -243,22 +252,74 @@ TEST(AviChunks, TheFirstDamagedChunkIsNamedWithTheFieldThatItGives) {
     for (const auto& [name, bytes, damage] : cases) EXPECT_EQ(DamageOf(bytes), damage) << name;
 }
 
-// An OpenDML index of indexes gives each index chunk's place, which lies within the file.
-TEST(AviChunks, AnIndexOfIndexesPointsWithinTheFile) {
-    const auto with_index = [](std::uint32_t count, std::uint64_t offset) {
-        const Bytes index = Chunk("indx", Join({Le(4, 2), Le(0, 1), Le(0, 1), Le(count), Text("00dc"),
-                                                Bytes(12), Le(offset, 8), Le(24), Le(2)}));
-        return Avi(List("hdrl", Join({Chunk("avih", Bytes(56)),
-                                      List("strl", Join({Chunk("strh", StreamHeader("vids", 1, 25, 0)),
-                                                         Chunk("strf", kMpeg4), index}))})));
+/// An OpenDML film of two pictures: its stream's super index gives index chunks at `index_at` (the standard
+/// index that ends its movie data where 0), whose entries give each picture's data by its offset from
+/// the movie data's type and its size.
+Bytes OpenDml(std::uint32_t super_count = 1, std::uint64_t index_at = 0, std::uint32_t count = 2,
+              std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> entries = {{12, 10}, {30, 11}}) {
+    const auto film = [&](std::uint64_t at, std::uint64_t base) {
+        const Bytes super = Chunk("indx", Join({Le(4, 2), Le(0, 1), Le(0, 1), Le(super_count), Text("00dc"),
+                                                Bytes(12), Le(at, 8), Le(40), Le(2)}));
+        Bytes standard = Join({Le(2, 2), Le(0, 1), Le(1, 1), Le(count), Text("00dc"), Le(base, 8), Le(0)});
+        for (const auto& [offset, size] : entries) standard = Join({standard, Le(offset), Le(size)});
+        return Avi(
+            List("hdrl", Join({Chunk("avih", Bytes(56)),
+                               List("strl", Join({Chunk("strh", StreamHeader("vids", 1, 25, 0)),
+                                                  Chunk("strf", kMpeg4), super}))})),
+            List("movi", Join({Chunk("00dc", Bytes(10)), Chunk("00dc", Bytes(11)), Chunk("ix00", standard)})),
+            {});
     };
-    EXPECT_EQ(DamageOf(with_index(1, 200)), "");
-    EXPECT_EQ(
-        DamageOf(with_index(2, 200)),
-        "its \"indx\" chunk at byte 212 gives 2 entries (field nEntriesInUse), where the chunk holds 1");
-    EXPECT_EQ(DamageOf(with_index(1, std::uint64_t{1} << 32)),
-              "its \"indx\" chunk at byte 212 gives index 1 of 24 bytes at byte 4294967296 (field qwOffset), "
-              "where the file holds 414 bytes");
+    const Bytes first = film(0, 0);
+    const auto movie = std::ranges::search(first, Text("movi")).begin() - first.begin();
+    const auto standard = std::ranges::search(first, Text("ix00")).begin() - first.begin();
+    return film(index_at == 0 ? std::uint64_t(standard) : index_at, std::uint64_t(movie));
+}
+
+// An OpenDML super index gives each index chunk's place, an index chunk of the movie data, whose entries
+// give the stream's chunks as an index of the whole file does.
+TEST(AviChunks, TheIndexesOfAnOpenDmlFilmGiveItsChunks) {
+    const Bytes whole = OpenDml();
+    const auto at = [&](const std::string& id) {
+        return std::to_string(std::ranges::search(whole, Text(id)).begin() - whole.begin());
+    };
+    const std::size_t movie = std::ranges::search(whole, Text("movi")).begin() - whole.begin();
+    const std::string index = "its \"ix00\" chunk at byte " + at("ix00") + " gives ";
+    const std::string second = index + "chunk 2 (\"00dc\") at byte ";
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string damage;
+    } cases[] = {
+        {"whole", whole, ""},
+        {"of a picture that is no key frame", OpenDml(1, 0, 2, {{12, 10}, {30, 0x8000000B}}), ""},
+        {"a super index of more entries than it holds", OpenDml(2),
+         "its \"indx\" chunk at byte 212 gives 2 entries (field nEntriesInUse), where the chunk holds 1"},
+        {"a super index past the file", OpenDml(1, std::uint64_t{1} << 32),
+         "its \"indx\" chunk at byte 212 gives index 1 of 40 bytes at byte 4294967296 (field qwOffset), "
+         "where the file holds " +
+             std::to_string(whole.size()) + " bytes"},
+        {"a super index at a picture", OpenDml(1, movie + 4),
+         "its \"indx\" chunk at byte 212 gives index 1 at byte " + std::to_string(movie + 4) +
+             " (field qwOffset), where the chunk there is \"00dc\", not an index"},
+        {"a super index within a chunk", OpenDml(1, movie + 6),
+         "its \"indx\" chunk at byte 212 gives index 1 at byte " + std::to_string(movie + 6) +
+             " (field qwOffset), where no chunk of the movie data begins there"},
+        {"a standard index of more entries than it holds", OpenDml(1, 0, 3),
+         index + "3 entries (field nEntriesInUse), where the chunk holds 2"},
+        {"an entry past the file", OpenDml(1, 0, 2, {{12, 10}, {0xFFFFFF00, 11}}),
+         second + std::to_string(movie + 0xFFFFFF00) +
+             ", of 11 bytes (field dwOffset), where the file holds " + std::to_string(whole.size()) +
+             " bytes"},
+        {"an entry within a chunk", OpenDml(1, 0, 2, {{12, 10}, {31, 11}}),
+         second + std::to_string(movie + 23) +
+             " (field dwOffset), where no chunk of the movie data begins there"},
+        {"an entry at the index", OpenDml(1, 0, 2, {{12, 10}, {50, 11}}),
+         second + std::to_string(movie + 42) + " (field dwOffset), where the chunk there is \"ix00\""},
+        {"an entry of another size", OpenDml(1, 0, 2, {{12, 10}, {30, 12}}),
+         index + "chunk 2 (\"00dc\") of 12 bytes (field dwSize), where its \"00dc\" chunk at byte " +
+             std::to_string(movie + 22) + " holds 11"},
+    };
+    for (const auto& [name, bytes, damage] : cases) EXPECT_EQ(DamageOf(bytes), damage) << name;
 }
 
 // Films of every form that ffmpeg writes are whole.

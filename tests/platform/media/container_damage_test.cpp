@@ -73,6 +73,16 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
     }
     ASSERT_EQ(tags.size(), 4u);
     ASSERT_EQ(film[tags[0]], 18);
+    // The second audio tag, its data and the size after it, and the audio tag before it.
+    std::vector<std::size_t> sounds;
+    for (std::size_t at = 13; at + 11 <= film.size() && sounds.size() < 2;
+         at += 15 + (std::size_t(film[at + 1]) << 16 | std::size_t(film[at + 2]) << 8 | film[at + 3])) {
+        if (film[at] == 8) sounds.push_back(at);
+    }
+    ASSERT_EQ(sounds.size(), 2u);
+    const std::size_t sound_size =
+        std::size_t(film[sounds[1] + 1]) << 16 | std::size_t(film[sounds[1] + 2]) << 8 | film[sounds[1] + 3];
+    const std::size_t sound_end = sounds[1] + 11 + sound_size;
     const auto with_size = [&](std::size_t tag, std::uint32_t size) {
         test::Bytes damaged = film;
         for (int i = 0; i < 3; ++i) damaged[tag + 1 + i] = std::uint8_t(size >> (16 - 8 * i));
@@ -82,6 +92,13 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
     const std::string more = std::to_string(film.size() - tags[2] - 11);
     test::Bytes typed = film;
     typed[tags[1]] = 0x1F;
+    const auto with_sound_flags = [&](std::uint8_t flags) {
+        test::Bytes damaged = film;
+        damaged[sounds[1] + 11] = flags;
+        return damaged;
+    };
+    const std::uint8_t flags = film[sounds[1] + 11];
+    const std::string sound_before = ", where the audio tag at byte " + at(sounds[0]) + " before it gives ";
     const std::pair<test::Bytes, std::string> cases[] = {
         {with_size(tags[2], 0xFFFFFF), "its " + std::string(film[tags[2]] == 9 ? "video" : "audio") +
                                            " tag at byte " + at(tags[2]) +
@@ -99,8 +116,36 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
         {test::Bytes(film.begin(), film.begin() + tags[3] + 5),
          "the tag at byte " + at(tags[3]) +
              " is cut in its header (field TagType, DataSize), where the file holds 5 of its 11 bytes"},
+        // A cut where a tag ends, before the size after it or after that, and a size that takes in the
+        // tags after it, which the file's length alone does not show.
+        {test::Bytes(film.begin(), film.begin() + sound_end + 2),
+         "the file ends after " + at(sound_end + 2) + " bytes: its audio tag at byte " + at(sounds[1]) +
+             " is followed by 2 of the 4 bytes of its size (field PreviousTagSize)"},
+        {test::Bytes(film.begin(), film.begin() + sound_end + 4),
+         "the file ends after " + at(sound_end + 4) +
+             " bytes: its metadata at byte 13 gives a file size of " + at(film.size()) +
+             " bytes (field filesize)"},
+        {with_size(sounds[1], film.size() - sounds[1] - 11),
+         "its audio tag at byte " + at(sounds[1]) + " gives a size of " + at(film.size() - sounds[1] - 11) +
+             " bytes (field DataSize), which takes in the rest of the file, where the tags that follow it "
+             "begin after " +
+             at(sound_size) + " of them"},
+        // The sound's format or sample size changed, where the readers make a second sound of it.
+        {with_sound_flags(std::uint8_t((flags & 0x0F) | 0xA0)),
+         "its audio tag at byte " + at(sounds[1]) + " gives the sound format 10 (field SoundFormat)" +
+             sound_before + std::to_string(flags >> 4)},
+        {with_sound_flags(flags ^ 0x02), "its audio tag at byte " + at(sounds[1]) + " gives samples of " +
+                                             ((flags & 0x02) != 0 ? "8" : "16") + " bits (field SoundSize)" +
+                                             sound_before + ((flags & 0x02) != 0 ? "16" : "8")},
     };
     ExpectFaults(cases);
+    // The rate and the channels of one tag are not what the readers go by: that film is whole to them.
+    for (const std::uint8_t other : {std::uint8_t(flags ^ 0x04), std::uint8_t(flags ^ 0x01)}) {
+        const auto input = platform::media::MediaInputOverBytes(with_sound_flags(other));
+        const std::optional<platform::media::HeaderFieldFault> fault =
+            platform::media::FindContainerDamage(*input);
+        EXPECT_FALSE(fault) << fault->Text();
+    }
 }
 
 // A bare DV film whose frame's system bit is flipped: the first of a PAL film, a later one of an NTSC film,
