@@ -28,6 +28,7 @@
 #include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
+#include "platform/media/sound_fields.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
@@ -123,6 +124,8 @@ struct Contents {
     double declared_duration = 0.0;
     /// Where each sound starts, as far as the streams' list tells; 0.0 where it does not.
     std::vector<double> sound_starts;
+    /// The first sound whose header gives a rate or channels that no decoder takes, where both are known.
+    std::optional<platform::media::HeaderFieldFault> sound_fault;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -153,6 +156,8 @@ Contents ContentsOf(const FileSpec& file) {
             contents.sound_starts.push_back(stream.start_time);
             CountSoundOfNoReader(stream, contents);
             if (stream.codec_name.empty() || stream.damaged) ++contents.unknown_sound;
+            if (!contents.sound_fault && stream.sample_rate > 0 && stream.channels > 0)
+                contents.sound_fault = platform::media::SoundFieldFault(listed.container, stream);
         } else if (stream.kind == StreamKind::Video && (stream.codec_name.empty() || stream.damaged)) {
             ++contents.unknown_video;
             if (stream.damaged) ++contents.damaged_video;
@@ -345,6 +350,13 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
                              (several ? " are" : " is") + " left out");
 }
 
+/// A film's sound whose header gives a rate far from any real sound's, which the decoders leave out of the
+/// film, or would encode to hours of a few seconds' packets: it is refused as a sound of its own is.
+void RequireDecodableSound(const FileSpec& file, const Contents& contents) {
+    if (contents.sound_fault)
+        throw Failure(file, std::string(msg::kNoDecoder.text) + ": " + contents.sound_fault->Text());
+}
+
 /// The readers of an AVI file go by its headers and its index, the reader of a bare DV file by each frame's
 /// header, and Theora pictures by the rate of their header: where those are damaged they take its pictures
 /// or its sound short, or leave them out, without a word. The readers of an FLV file take an audio tag of
@@ -382,6 +394,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
+    RequireDecodableSound(file, contents);
     RequireDeclaredLength(file, streams, contents, Taken::PicturesAndSound);
     RequireWholeSamples(file, Taken::PicturesAndSound);
     RequireSoundNearItsPictures(file, streams, contents);

@@ -142,28 +142,38 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
-// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
-// test has changed (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the page with its checksum field
-// zero).
-Bytes WithFirstPageChecked(Bytes ogg) {
-    std::size_t page = 27 + std::size_t(ogg.at(26));
-    for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
-    std::fill_n(ogg.begin() + 22, 4, 0);
+// The checksum of the Ogg page at `page`, made again (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the
+// page with its checksum field zero), so that the readers take what was changed in it.
+void ChecksumOggPage(Bytes& ogg, std::size_t page) {
+    std::size_t end = page + 27 + std::size_t(ogg.at(page + 26));
+    for (std::size_t i = 0; i < ogg.at(page + 26); ++i) end += ogg.at(page + 27 + i);
+    std::fill_n(ogg.begin() + std::ptrdiff_t(page + 22), 4, 0);
     std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < page; ++i) {
+    for (std::size_t i = page; i < end; ++i) {
         crc ^= std::uint32_t(ogg[i]) << 24;
         for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
     }
-    for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
+    for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = std::uint8_t(crc >> 8 * i);
+}
+
+// An Ogg file of Vorbis whose identification header, on a page of its own, gives `channels` and `rate`.
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    constexpr std::array<std::uint8_t, 7> kIdentification{1, 'v', 'o', 'r', 'b', 'i', 's'};
+    const std::size_t packet =
+        static_cast<std::size_t>(std::ranges::search(ogg, kIdentification).begin() - ogg.begin());
+    // The header is the one packet of its page, of one segment.
+    const std::size_t page = packet - 28;
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    ChecksumOggPage(ogg, page);
     return ogg;
 }
 
-// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`.
-Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
-    const std::size_t packet = 27 + std::size_t(ogg.at(26));
-    ogg.at(packet + 11) = channels;
-    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
-    return WithFirstPageChecked(std::move(ogg));
+// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
+// test has changed.
+Bytes WithFirstPageChecked(Bytes ogg) {
+    ChecksumOggPage(ogg, 0);
+    return ogg;
 }
 
 // An Ogg file of Theora whose identification header, on the first page, gives its pictures the rate
@@ -717,6 +727,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
     const std::string kFarSound = "its sound starts ", kAfterPictures = " after its pictures (field ";
     const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
+    WriteFile(folder_ / "slow.ogg", WithVorbisHeader(vorbis, 2, 7));
+    // A film whose sound's rate would have it last hours, which it was encoded to before the film was
+    // refused.
+    const Bytes theora = ReadFile(CachedMedia("theora.ogg",
+                                              "-f lavfi -i testsrc=s=160x120:r=25:d=1 -f lavfi -i "
+                                              "sine=r=48000:d=1 -ac 2 -c:v libtheora -c:a libvorbis"));
+    WriteFile(folder_ / "theora_slow.ogg", WithVorbisHeader(theora, 2, 1));
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -1015,7 +1032,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
     const std::string kNoSoundDecoder = "No decoder available for this stream type.: its header gives ";
-    const std::string kVorbisRates = ", where sound is converted from 1 to 384000 Hz\n";
+    const std::string kVorbisRates = ", where sound is converted from 1000 to 384000 Hz\n";
     const std::string kOnlyUnknown =
         ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
@@ -1418,6 +1435,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"ntsc.mpg slow.ogg",
+         "/slow.ogg: " + kNoSoundDecoder + "a rate of 7 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"theora_slow.ogg",
+         "/theora_slow.ogg: " + kNoSoundDecoder + "a rate of 1 Hz (field audio_sample_rate)" + kVorbisRates},
         {"ntsc.mpg nine.ogg",
          "/nine.ogg: " + kNoSoundDecoder +
              "9 channels (field audio_channels), where sound that is mixed down may have 1 to "
