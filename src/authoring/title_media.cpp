@@ -25,9 +25,11 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
+#include "platform/media/flac_frames.h"
 #include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
+#include "platform/media/ogg_pages.h"
 #include "platform/media/sound_fields.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
@@ -254,7 +256,9 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
 }
 
 /// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
-/// would take with what the damage points them at, or without what follows it in its cluster; and a film
+/// would take with what the damage points them at, or without what follows it in its cluster; an Ogg file
+/// whose pages are damaged, which its reader passes over with what they hold, or times wrongly, and FLAC
+/// whose STREAMINFO gives another rate than its frames, which would be resampled by it; and a film
 /// whose video track's tables put its pictures where its data is not, which the readers take only as far
 /// as the damage while its sound plays on. A damaged sound track of a whole movie is left out, with a note.
 void RequireWholeSamples(const FileSpec& file, Taken taken) {
@@ -265,6 +269,8 @@ void RequireWholeSamples(const FileSpec& file, Taken taken) {
     if (!fault && taken == Taken::PicturesAndSound)
         fault = platform::media::FirstDamagedVideoSample(*opened.value);
     if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
+    if (!fault) fault = platform::media::FindOggDamage(*opened.value);
+    if (!fault) fault = platform::media::FindFlacDamage(*opened.value);
     if (fault) RefuseAsDamaged(file, *fault);
 }
 
