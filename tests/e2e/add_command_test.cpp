@@ -504,9 +504,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("tone.aiff", "channels9.aiff", 20, std::string("\0\x09", 2));
     patched("tone.aiff", "rate_nan.aiff", 28, std::string("\x7f\xff\xc0\0", 4));
     patched("tone.aiff", "offset_past.aiff", 46, std::string("\0\x0f\x42\x40", 4));
-    // AIFFs whose common chunk counts 2 sample frames of the 48000 that its sound chunk holds, and that end a
-    // sample frame into their sound; an AIFF-C of a coding that no decoder reads.
+    // AIFFs whose common chunk counts 2 and 36000 sample frames of the 48000 that its sound chunk holds, and
+    // that end a sample frame into their sound; an AIFF-C of a coding that no decoder reads.
     patched("tone.aiff", "frames2.aiff", 22, std::string("\0\0\0\x02", 4));
+    patched("tone.aiff", "frames36000.aiff", 22, std::string("\0\0\x8c\xa0", 4));
     WriteFile(folder_ / "ends58.aiff", Slice(ReadFile(folder_ / "tone.aiff"), 0, 58));
     CopyOfMedia(folder_, "sowt.aiff", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 2 -c:a pcm_s16le");
     patched("sowt.aiff", "coding.aiff", 50, "XYZW");
@@ -1201,8 +1202,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "sound takes 4\n"},
         {"ntsc.mpg frames2.aiff",
          "/frames2.aiff: " + kAiffCommon +
-             "2 sample frames (field numSampleFrames), where its SSND chunk holds 48000 and a count of half "
-             "of them at least belongs\n"},
+             "2 sample frames (field numSampleFrames), where its SSND chunk holds 48000\n"},
+        {"ntsc.mpg frames36000.aiff", "/frames36000.aiff: " + kAiffCommon +
+                                          "36000 sample frames (field numSampleFrames), where its SSND chunk "
+                                          "holds 48000\n"},
         {"ntsc.mpg ends58.aiff",
          "/ends58.aiff: The AIFF file is cut short: its COMM chunk gives 48000 sample frames (field "
          "numSampleFrames), where the file ends after 1 of them\n"},
