@@ -23,6 +23,7 @@
 #include "macros/import/session_entries.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/audio_formats.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/flac_frames.h"
@@ -126,7 +127,8 @@ struct Contents {
     double declared_duration = 0.0;
     /// Where each sound starts, as far as the streams' list tells; 0.0 where it does not.
     std::vector<double> sound_starts;
-    /// The first sound whose header gives a rate or channels that no decoder takes, where both are known.
+    /// The first sound whose header gives a rate or channels that no decoder takes, or a rate below real
+    /// sound's, where both are known.
     std::optional<platform::media::HeaderFieldFault> sound_fault;
 };
 
@@ -159,7 +161,8 @@ Contents ContentsOf(const FileSpec& file) {
             CountSoundOfNoReader(stream, contents);
             if (stream.codec_name.empty() || stream.damaged) ++contents.unknown_sound;
             if (!contents.sound_fault && stream.sample_rate > 0 && stream.channels > 0)
-                contents.sound_fault = platform::media::SoundFieldFault(listed.container, stream);
+                contents.sound_fault =
+                    platform::media::SoundFieldFault(listed.container, stream, kLowestSoundRate);
         } else if (stream.kind == StreamKind::Video && (stream.codec_name.empty() || stream.damaged)) {
             ++contents.unknown_video;
             if (stream.damaged) ++contents.damaged_video;
@@ -356,8 +359,10 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
                              (several ? " are" : " is") + " left out");
 }
 
-/// A film's sound whose header gives a rate far from any real sound's, which the decoders leave out of the
-/// film, or would encode to hours of a few seconds' packets: it is refused as a sound of its own is.
+/// A film's sound whose header gives a rate or channels that the decoders do not take, which they would
+/// leave out of the film. A film's sound is trimmed to its pictures only once it is encoded, as its video
+/// is as long as the file's longest stream until then: one of a rate below real sound's, whose few seconds
+/// of packets it would give hours, would be encoded to the end of them.
 void RequireDecodableSound(const FileSpec& file, const Contents& contents) {
     if (contents.sound_fault)
         throw Failure(file, std::string(msg::kNoDecoder.text) + ": " + contents.sound_fault->Text());

@@ -753,7 +753,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
     const std::string kFarSound = "its sound starts ", kAfterPictures = " after its pictures (field ";
     const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
-    WriteFile(folder_ / "slow.ogg", WithVorbisHeader(vorbis, 2, 7));
     // A film whose sound's rate would have it last hours, which it was encoded to before the film was
     // refused.
     const Bytes theora = ReadFile(CachedMedia("theora.ogg",
@@ -1098,7 +1097,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kEbmlHeaderSize = "its \"EBML\" element at byte 0 gives a size of " +
                                         std::to_string(matroska.at(4) & 0x7F) + " bytes" + kElementSize;
     const std::string kNoSoundDecoder = "No decoder available for this stream type.: its header gives ";
-    const std::string kVorbisRates = ", where sound is converted from 1000 to 384000 Hz\n";
+    const std::string kVorbisRates = ", where sound is converted from 1 to 384000 Hz\n";
     const std::string kOnlyUnknown =
         ", where only a \"Segment\" or \"Cluster\" element may leave its size unknown\n";
     const std::string kBlockHolds = ", where a block holds 4 at least: its track, timestamp and flags\n";
@@ -1503,10 +1502,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
-        {"ntsc.mpg slow.ogg",
-         "/slow.ogg: " + kNoSoundDecoder + "a rate of 7 Hz (field audio_sample_rate)" + kVorbisRates},
-        {"theora_slow.ogg",
-         "/theora_slow.ogg: " + kNoSoundDecoder + "a rate of 1 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"theora_slow.ogg", "/theora_slow.ogg: " + kNoSoundDecoder +
+                                "a rate of 1 Hz (field audio_sample_rate), where sound is converted from "
+                                "1000 to 384000 Hz\n"},
         {"ntsc.mpg page_checksum.ogg", "/page_checksum.ogg: " + kDamagedMedia + "its page at byte " +
                                            std::to_string(vorbis_page_at) + " gives the checksum " +
                                            platform::media::HexValue(vorbis_checksum ^ 0xFF, 8) +

@@ -55,10 +55,8 @@ AudioDecoderFilter::~AudioDecoderFilter() = default;
 Status AudioDecoderFilter::CheckInputType(const MediaType& type) const {
     if (type.majorType != MediaTypes::kAudio || !type.facts) return kTypeNotAccepted;
     const platform::media::StreamFacts& facts = *type.facts;
-    // A rate outside those of real sound is a damaged header's: above them it would make a blip of the
-    // sound's packets, below them hours of sound of a few seconds' packets.
-    const bool usable = facts.kind == StreamKind::Audio && facts.decodable &&
-                        facts.sample_rate >= std::int32_t(kLowestSoundRate) &&
+    // A rate above those of real sound is a damaged header's, which would make a blip of the sound's packets.
+    const bool usable = facts.kind == StreamKind::Audio && facts.decodable && facts.sample_rate > 0 &&
                         facts.sample_rate <= std::int32_t(kHighestSoundRate) && facts.channels > 0 &&
                         facts.channels <= kMostChannels;
     return usable ? kOk : kTypeNotAccepted;

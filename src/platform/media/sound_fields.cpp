@@ -28,19 +28,20 @@ constexpr SoundFields kSoundFields[] = {
 
 }  // namespace
 
-std::optional<HeaderFieldFault> SoundFieldFault(std::string_view container, const StreamFacts& stream) {
+std::optional<HeaderFieldFault> SoundFieldFault(std::string_view container, const StreamFacts& stream,
+                                                std::uint32_t lowest_rate) {
     if (stream.kind != StreamKind::Audio) return std::nullopt;
     const auto named = std::ranges::find_if(kSoundFields, [&](const SoundFields& fields) {
         return fields.container == container && fields.codec == stream.codec_name;
     });
     const SoundFields fields =
         named != std::end(kSoundFields) ? *named : SoundFields{{}, {}, "sample rate", "channels"};
-    if (stream.sample_rate < std::int32_t(kLowestSoundRate) ||
-        stream.sample_rate > std::int32_t(kHighestSoundRate)) {
+    const std::uint32_t lowest = std::max<std::uint32_t>(lowest_rate, 1);
+    if (stream.sample_rate < std::int32_t(lowest) || stream.sample_rate > std::int32_t(kHighestSoundRate)) {
         return HeaderFieldFault{"its header gives a rate of " + std::to_string(stream.sample_rate) + " Hz",
                                 std::string(fields.rate),
-                                ", where sound is converted from " + std::to_string(kLowestSoundRate) +
-                                    " to " + std::to_string(kHighestSoundRate) + " Hz"};
+                                ", where sound is converted from " + std::to_string(lowest) + " to " +
+                                    std::to_string(kHighestSoundRate) + " Hz"};
     }
     if (stream.channels <= 0 || stream.channels > std::int32_t(lpcm::kMostChannels)) {
         return HeaderFieldFault{
