@@ -207,6 +207,20 @@ TEST(ContainerDamage, NamesTheDvFrameOfAnAviChunkWhoseSystemBitGivesMoreThanTheC
     EXPECT_FALSE(platform::media::FindContainerDamage(*platform::media::MediaInputOverBytes(pal.first)));
 }
 
+// The checksum of the Ogg page at `page` made again (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the
+// page with its checksum field zero), so that a walk of the pages takes what a test changed in it.
+void ChecksumOggPage(test::Bytes& ogg, std::size_t page) {
+    std::size_t end = page + 27 + std::size_t(ogg.at(page + 26));
+    for (std::size_t i = 0; i < ogg.at(page + 26); ++i) end += ogg.at(page + 27 + i);
+    std::fill_n(ogg.begin() + std::ptrdiff_t(page + 22), 4, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = page; i < end; ++i) {
+        crc ^= std::uint32_t(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = std::uint8_t(crc >> 8 * i);
+}
+
 // A Theora film whose header's rate no film has: first of its file's streams at 25/1 given 2500, and after
 // its sound at 30000/1001 given a denominator of 1.
 TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
@@ -221,6 +235,8 @@ TEST(ContainerDamage, NamesTheRateOfATheoraHeaderThatNoFilmHas) {
             ogg.at(rate + i) = std::uint8_t(numerator >> (24 - 8 * i));
             ogg.at(rate + 4 + i) = std::uint8_t(denominator >> (24 - 8 * i));
         }
+        // The header is the one packet of its page, of one segment.
+        ChecksumOggPage(ogg, rate - 22 - 28);
         return std::pair(ogg, rate - 22);
     };
     const auto [first, first_at] =
@@ -282,12 +298,7 @@ test::Bytes OggPage(std::uint32_t serial, std::uint32_t number, std::int64_t gra
         for (int i = 0; i < 4; ++i) page.push_back(std::uint8_t(word >> 8 * i));
     page.push_back(std::uint8_t(table.size()));
     page = test::Join({page, table, body});
-    std::uint32_t crc = 0;
-    for (const std::uint8_t byte : page) {
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
-    }
-    for (int i = 0; i < 4; ++i) page[22 + i] = std::uint8_t(crc >> 8 * i);
+    ChecksumOggPage(page, 0);
     return page;
 }
 
