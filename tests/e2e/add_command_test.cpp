@@ -755,10 +755,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
     // A film whose sound's rate would have it last hours, which it was encoded to before the film was
     // refused.
-    const Bytes theora = ReadFile(CachedMedia("theora.ogg",
+    const Bytes theora = ReadFile(CachedMedia("theora_tone.ogg",
                                               "-f lavfi -i testsrc=s=160x120:r=25:d=1 -f lavfi -i "
                                               "sine=r=48000:d=1 -ac 2 -c:v libtheora -c:a libvorbis"));
-    WriteFile(folder_ / "theora_slow.ogg", WithVorbisHeader(theora, 2, 1));
+    WriteFile(folder_ / "vorbis_slow.ogg", WithVorbisHeader(theora, 2, 1));
     // Ogg pages of sound that its reader would pass over: the first of a Vorbis file's sound whose checksum
     // is damaged, and one of a film's sound that gives no granule position where a packet ends on it.
     const std::vector<std::size_t> vorbis_pages = OggPagesOf(vorbis);
@@ -1502,7 +1502,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
-        {"theora_slow.ogg", "/theora_slow.ogg: " + kNoSoundDecoder +
+        {"vorbis_slow.ogg", "/vorbis_slow.ogg: " + kNoSoundDecoder +
                                 "a rate of 1 Hz (field audio_sample_rate), where sound is converted from "
                                 "1000 to 384000 Hz\n"},
         {"ntsc.mpg page_checksum.ogg", "/page_checksum.ogg: " + kDamagedMedia + "its page at byte " +
