@@ -23,11 +23,15 @@
 #include "macros/import/session_entries.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/audio_formats.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
+#include "platform/media/flac_frames.h"
 #include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
+#include "platform/media/ogg_pages.h"
+#include "platform/media/sound_fields.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
@@ -123,6 +127,9 @@ struct Contents {
     double declared_duration = 0.0;
     /// Where each sound starts, as far as the streams' list tells; 0.0 where it does not.
     std::vector<double> sound_starts;
+    /// The first sound whose header gives a rate or channels that no decoder takes, or a rate below real
+    /// sound's, where both are known.
+    std::optional<platform::media::HeaderFieldFault> sound_fault;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -153,6 +160,9 @@ Contents ContentsOf(const FileSpec& file) {
             contents.sound_starts.push_back(stream.start_time);
             CountSoundOfNoReader(stream, contents);
             if (stream.codec_name.empty() || stream.damaged) ++contents.unknown_sound;
+            if (!contents.sound_fault && stream.sample_rate > 0 && stream.channels > 0)
+                contents.sound_fault =
+                    platform::media::SoundFieldFault(listed.container, stream, kLowestSoundRate);
         } else if (stream.kind == StreamKind::Video && (stream.codec_name.empty() || stream.damaged)) {
             ++contents.unknown_video;
             if (stream.damaged) ++contents.damaged_video;
@@ -249,7 +259,9 @@ void RequireDeclaredLength(const FileSpec& file, const Streams& streams, const C
 }
 
 /// Refuses a file of fragments whose runs are damaged, or a Matroska file whose blocks are, which the readers
-/// would take with what the damage points them at, or without what follows it in its cluster; and a film
+/// would take with what the damage points them at, or without what follows it in its cluster; an Ogg file
+/// whose pages are damaged, which its reader passes over with what they hold, or times wrongly, and FLAC
+/// whose STREAMINFO gives another rate than its frames, which would be resampled by it; and a film
 /// whose video track's tables put its pictures where its data is not, which the readers take only as far
 /// as the damage while its sound plays on. A damaged sound track of a whole movie is left out, with a note.
 void RequireWholeSamples(const FileSpec& file, Taken taken) {
@@ -260,6 +272,8 @@ void RequireWholeSamples(const FileSpec& file, Taken taken) {
     if (!fault && taken == Taken::PicturesAndSound)
         fault = platform::media::FirstDamagedVideoSample(*opened.value);
     if (!fault) fault = platform::media::FindDamagedMatroskaBlock(*opened.value);
+    if (!fault) fault = platform::media::FindOggDamage(*opened.value);
+    if (!fault) fault = platform::media::FindFlacDamage(*opened.value);
     if (fault) RefuseAsDamaged(file, *fault);
 }
 
@@ -345,6 +359,15 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
                              (several ? " are" : " is") + " left out");
 }
 
+/// A film's sound whose header gives a rate or channels that the decoders do not take, which they would
+/// leave out of the film. A film's sound is trimmed to its pictures only once it is encoded, as its video
+/// is as long as the file's longest stream until then: one of a rate below real sound's, whose few seconds
+/// of packets it would give hours, would be encoded to the end of them.
+void RequireDecodableSound(const FileSpec& file, const Contents& contents) {
+    if (contents.sound_fault)
+        throw Failure(file, std::string(msg::kNoDecoder.text) + ": " + contents.sound_fault->Text());
+}
+
 /// The readers of an AVI file go by its headers and its index, the reader of a bare DV file by each frame's
 /// header, and Theora pictures by the rate of their header: where those are damaged they take its pictures
 /// or its sound short, or leave them out, without a word. The readers of an FLV file take an audio tag of
@@ -382,6 +405,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
+    RequireDecodableSound(file, contents);
     RequireDeclaredLength(file, streams, contents, Taken::PicturesAndSound);
     RequireWholeSamples(file, Taken::PicturesAndSound);
     RequireSoundNearItsPictures(file, streams, contents);

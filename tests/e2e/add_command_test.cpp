@@ -19,6 +19,7 @@
 #include "model/project/settings/zr_overview_editor.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/session_file_editor.h"
+#include "platform/media/header_field_fault.h"
 #include "sessions/segment_stream.h"
 #include "sessions/session_file_io.h"
 #include "support/authored_project.h"
@@ -142,28 +143,62 @@ std::size_t LastClusterBlockAt(const Bytes& film) {
     return block;
 }
 
-// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
-// test has changed (RFC 3533, 6: CRC-32 of polynomial 0x04C11DB7, over the page with its checksum field
-// zero).
-Bytes WithFirstPageChecked(Bytes ogg) {
-    std::size_t page = 27 + std::size_t(ogg.at(26));
-    for (std::size_t i = 0; i < ogg.at(26); ++i) page += ogg.at(27 + i);
-    std::fill_n(ogg.begin() + 22, 4, 0);
+// Where each page of an Ogg file begins (RFC 3533, 6): a header of 27 bytes, whose last gives the count of
+// its segments, their sizes and the segments.
+std::vector<std::size_t> OggPagesOf(const Bytes& ogg) {
+    std::vector<std::size_t> pages;
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        pages.push_back(at);
+        std::size_t end = at + 27 + std::size_t(ogg.at(at + 26));
+        for (std::size_t i = 0; i < ogg.at(at + 26); ++i) end += ogg.at(at + 27 + i);
+        at = end;
+    }
+    return pages;
+}
+
+// The checksum that the bytes of the Ogg page at `page` give: CRC-32 of polynomial 0x04C11DB7, over the
+// page with its checksum field zero.
+std::uint32_t OggChecksum(const Bytes& ogg, std::size_t page) {
+    std::size_t end = page + 27 + std::size_t(ogg.at(page + 26));
+    for (std::size_t i = 0; i < ogg.at(page + 26); ++i) end += ogg.at(page + 27 + i);
     std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < page; ++i) {
-        crc ^= std::uint32_t(ogg[i]) << 24;
+    for (std::size_t i = page; i < end; ++i) {
+        crc ^= std::uint32_t(i >= page + 22 && i < page + 26 ? 0 : ogg[i]) << 24;
         for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
     }
-    for (int i = 0; i < 4; ++i) ogg[22 + i] = std::uint8_t(crc >> 8 * i);
+    return crc;
+}
+
+// The checksum of the Ogg page at `page` made again, so that the readers take what was changed in it.
+void ChecksumOggPage(Bytes& ogg, std::size_t page) {
+    const std::uint32_t crc = OggChecksum(ogg, page);
+    for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = std::uint8_t(crc >> 8 * i);
+}
+
+std::uint64_t LittleEndianAt(const Bytes& bytes, std::size_t at, int count) {
+    std::uint64_t value = 0;
+    for (int i = count; i-- > 0;) value = value << 8 | bytes.at(at + std::size_t(i));
+    return value;
+}
+
+// An Ogg file of Vorbis whose identification header, on a page of its own, gives `channels` and `rate`.
+Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
+    constexpr std::array<std::uint8_t, 7> kIdentification{1, 'v', 'o', 'r', 'b', 'i', 's'};
+    const std::size_t packet =
+        static_cast<std::size_t>(std::ranges::search(ogg, kIdentification).begin() - ogg.begin());
+    // The header is the one packet of its page, of one segment.
+    const std::size_t page = packet - 28;
+    ogg.at(packet + 11) = channels;
+    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
+    ChecksumOggPage(ogg, page);
     return ogg;
 }
 
-// An Ogg file of Vorbis whose identification header, on the first page, gives `channels` and `rate`.
-Bytes WithVorbisHeader(Bytes ogg, std::uint8_t channels, std::uint32_t rate) {
-    const std::size_t packet = 27 + std::size_t(ogg.at(26));
-    ogg.at(packet + 11) = channels;
-    for (int i = 0; i < 4; ++i) ogg.at(packet + 12 + i) = std::uint8_t(rate >> 8 * i);
-    return WithFirstPageChecked(std::move(ogg));
+// An Ogg file with the checksum of its first page made again, so that the readers take a header on it that a
+// test has changed.
+Bytes WithFirstPageChecked(Bytes ogg) {
+    ChecksumOggPage(ogg, 0);
+    return ogg;
 }
 
 // An Ogg file of Theora whose identification header, on the first page, gives its pictures the rate
@@ -469,9 +504,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     patched("tone.aiff", "channels9.aiff", 20, std::string("\0\x09", 2));
     patched("tone.aiff", "rate_nan.aiff", 28, std::string("\x7f\xff\xc0\0", 4));
     patched("tone.aiff", "offset_past.aiff", 46, std::string("\0\x0f\x42\x40", 4));
-    // AIFFs whose common chunk counts 2 sample frames of the 48000 that its sound chunk holds, and that end a
-    // sample frame into their sound; an AIFF-C of a coding that no decoder reads.
+    // AIFFs whose common chunk counts 2 and 36000 sample frames of the 48000 that its sound chunk holds, and
+    // that end a sample frame into their sound; an AIFF-C of a coding that no decoder reads.
     patched("tone.aiff", "frames2.aiff", 22, std::string("\0\0\0\x02", 4));
+    patched("tone.aiff", "frames36000.aiff", 22, std::string("\0\0\x8c\xa0", 4));
     WriteFile(folder_ / "ends58.aiff", Slice(ReadFile(folder_ / "tone.aiff"), 0, 58));
     CopyOfMedia(folder_, "sowt.aiff", "-f lavfi -i sine=f=660:r=48000:d=1 -ac 2 -c:a pcm_s16le");
     patched("sowt.aiff", "coding.aiff", 50, "XYZW");
@@ -717,6 +753,52 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "nine.ogg", WithVorbisHeader(vorbis, 9, 48000));
     const std::string kFarSound = "its sound starts ", kAfterPictures = " after its pictures (field ";
     const std::string kLongestTitle = "), where a title plays 25:00:00.00 at most\n";
+    // A film whose sound's rate would have it last hours, which it was encoded to before the film was
+    // refused.
+    const Bytes theora = ReadFile(CachedMedia("theora_tone.ogg",
+                                              "-f lavfi -i testsrc=s=160x120:r=25:d=1 -f lavfi -i "
+                                              "sine=r=48000:d=1 -ac 2 -c:v libtheora -c:a libvorbis"));
+    WriteFile(folder_ / "vorbis_slow.ogg", WithVorbisHeader(theora, 2, 1));
+    // Ogg pages of sound that its reader would pass over: the first of a Vorbis file's sound whose checksum
+    // is damaged, and one of a film's sound that gives no granule position where a packet ends on it.
+    const std::vector<std::size_t> vorbis_pages = OggPagesOf(vorbis);
+    ASSERT_GE(vorbis_pages.size(), 3u);
+    Bytes page_checksum = vorbis;
+    page_checksum.at(vorbis_pages[2] + 22) ^= 0xFF;
+    WriteFile(folder_ / "page_checksum.ogg", page_checksum);
+    const std::size_t vorbis_page_at = vorbis_pages[2];
+    const std::uint32_t vorbis_checksum = OggChecksum(vorbis, vorbis_page_at);
+    Bytes theora_granule = theora;
+    const std::vector<std::size_t> theora_pages = OggPagesOf(theora);
+    // The Vorbis stream is the second to begin; its sound's first page is the first of it past 0.
+    const std::uint64_t vorbis_serial = LittleEndianAt(theora, theora_pages.at(1) + 14, 4);
+    const auto sound_page = std::ranges::find_if(theora_pages, [&](std::size_t at) {
+        return LittleEndianAt(theora, at + 14, 4) == vorbis_serial && LittleEndianAt(theora, at + 6, 8) > 0;
+    });
+    ASSERT_NE(sound_page, theora_pages.end());
+    std::fill_n(theora_granule.begin() + std::ptrdiff_t(*sound_page + 6), 8, 0xFF);
+    ChecksumOggPage(theora_granule, *sound_page);
+    WriteFile(folder_ / "theora_granule.ogg", theora_granule);
+    // An Opus file whose identification header has a player skip more than its first page of sound.
+    Bytes opus = ReadFile(CachedMedia("tone.opus", "-f lavfi -i sine=r=48000:d=2 -ac 2 -c:a libopus"));
+    const std::vector<std::size_t> opus_pages = OggPagesOf(opus);
+    ASSERT_GE(opus_pages.size(), 3u);
+    opus.at(28 + 10) = 0xFF;
+    opus.at(28 + 11) = 0xFF;
+    ChecksumOggPage(opus, 0);
+    WriteFile(folder_ / "skipping.opus", opus);
+    const std::uint64_t opus_first_end = LittleEndianAt(opus, opus_pages[2] + 6, 8);
+    // A FLAC file whose STREAMINFO gives another rate than its frames, which would be resampled by it.
+    Bytes flac = ReadFile(CachedMedia("tone.flac", "-f lavfi -i sine=r=44100:d=1 -c:a flac"));
+    std::size_t flac_frame = 4;
+    for (bool last = false; !last; flac_frame += 4 + BigEndian32(flac, flac_frame) % (1 << 24))
+        last = (flac.at(flac_frame) & 0x80) != 0;
+    // The rate is the first 20 bits after the block's header, the sizes of its blocks and of its frames.
+    const std::size_t rate_at = 8 + 10;
+    flac.at(rate_at) = std::uint8_t(96000 >> 12);
+    flac.at(rate_at + 1) = std::uint8_t(96000 >> 4);
+    flac.at(rate_at + 2) = std::uint8_t((96000 & 0xF) << 4 | (flac.at(rate_at + 2) & 0xF));
+    WriteFile(folder_ / "fast.flac", flac);
     const std::string kFlvTag =
         ": Only 0:00:01.00 of the 0:00:04.00 of its video could be decoded: its video tag at byte " +
         std::to_string(flv_tag) + " gives a size of ";
@@ -1119,8 +1201,10 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "sound takes 4\n"},
         {"ntsc.mpg frames2.aiff",
          "/frames2.aiff: " + kAiffCommon +
-             "2 sample frames (field numSampleFrames), where its SSND chunk holds 48000 and a count of half "
-             "of them at least belongs\n"},
+             "2 sample frames (field numSampleFrames), where its SSND chunk holds 48000\n"},
+        {"ntsc.mpg frames36000.aiff", "/frames36000.aiff: " + kAiffCommon +
+                                          "36000 sample frames (field numSampleFrames), where its SSND chunk "
+                                          "holds 48000\n"},
         {"ntsc.mpg ends58.aiff",
          "/ends58.aiff: The AIFF file is cut short: its COMM chunk gives 48000 sample frames (field "
          "numSampleFrames), where the file ends after 1 of them\n"},
@@ -1418,6 +1502,27 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                std::to_string(sound_size) + " of them\n"},
         {"ntsc.mpg fast.ogg",
          "/fast.ogg: " + kNoSoundDecoder + "a rate of 500000 Hz (field audio_sample_rate)" + kVorbisRates},
+        {"vorbis_slow.ogg", "/vorbis_slow.ogg: " + kNoSoundDecoder +
+                                "a rate of 1 Hz (field audio_sample_rate), where sound is converted from "
+                                "1000 to 384000 Hz\n"},
+        {"ntsc.mpg page_checksum.ogg", "/page_checksum.ogg: " + kDamagedMedia + "its page at byte " +
+                                           std::to_string(vorbis_page_at) + " gives the checksum " +
+                                           platform::media::HexValue(vorbis_checksum ^ 0xFF, 8) +
+                                           " (field CRC_checksum), where its bytes give " +
+                                           platform::media::HexValue(vorbis_checksum, 8) + "\n"},
+        {"theora_granule.ogg", "/theora_granule.ogg: " + kDamagedMedia + "its page at byte " +
+                                   std::to_string(*sound_page) +
+                                   " gives the granule position -1 (field granule_position), where a packet "
+                                   "ends on it, whose position it gives\n"},
+        {"ntsc.mpg skipping.opus", "/skipping.opus: " + kDamagedMedia +
+                                       "its identification header gives a pre-skip of 65535 samples (field "
+                                       "Pre-skip), where the first page of its sound, at byte " +
+                                       std::to_string(opus_pages[2]) + ", ends at sample " +
+                                       std::to_string(opus_first_end) + "\n"},
+        {"ntsc.mpg fast.flac", "/fast.flac: " + kDamagedMedia +
+                                   "its STREAMINFO block gives a rate of 96000 Hz (field sample rate), where "
+                                   "its first frame, at byte " +
+                                   std::to_string(flac_frame) + ", gives 44100 Hz\n"},
         {"ntsc.mpg nine.ogg",
          "/nine.ogg: " + kNoSoundDecoder +
              "9 channels (field audio_channels), where sound that is mixed down may have 1 to "

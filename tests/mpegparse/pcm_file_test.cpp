@@ -206,16 +206,12 @@ TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
          "the file ends after 54 bytes: its \"SSND\" chunk at byte 38 gives a size of 12 bytes (field "
          "ckSize), "
          "where the file holds 8 of them"},
-        // Counts of sample frames far past the sound that the chunk or the file holds, and far short of it.
+        // Counts of sample frames far past the sound that the chunk or the file holds.
         {form + common("0002", "0010", kRate, "00001000") + sound,
          kDamaged + "4096 sample frames (field numSampleFrames), where its SSND chunk holds 1"},
         {"464F524D 00004032 41494646 " + common("0002", "0010", kRate, "00001000") +
              " 53534E44 00004008 00000000 00000000 00010002",
          kDamaged + "4096 sample frames (field numSampleFrames), where the file ends after 1 of them"},
-        {"464F524D 0000004E 41494646 " + common("0002", "0010", kRate, "00000003") + eight_frames,
-         kDamaged +
-             "3 sample frames (field numSampleFrames), where its SSND chunk holds 8 and a count of half of "
-             "them at least belongs"},
         // AIFF-C, which the decoders read, whatever its sample size gives, where they would make sound of it.
         {compressed + common("0002", "0000") + sound, ""},
         {"464F524D 00000038 41494643 " + coded("sowt", "00001000") + sound,
@@ -253,11 +249,13 @@ TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
     for (const std::string& taken :
          {common("0002", "0001"), common("0002", "0010", "400EBB80000000000000", "00000000")})
         EXPECT_NO_THROW(ReadAIFFHeader(*StreamOf(FromHex(form + taken + sound)))) << taken;
-    // A count a few frames past the sound, or a little short of it; and what writers into a pipe leave: no
-    // sizes and no count, or placeholders of nearly 2 GiB. Each is taken with the sound that the file holds.
+    // A count a few frames past the sound, or short of it by less than a hundredth of a second; and what
+    // writers into a pipe leave: no sizes and no count, or placeholders of nearly 2 GiB. Each is taken with
+    // the sound that the file holds.
     const std::pair<std::string, std::int64_t> counted[] = {
         {form + common("0002", "0010", kRate, "00000002") + sound, 4},
         {"464F524D 0000004E 41494646 " + common("0002", "0010", kRate, "00000005") + eight_frames, 20},
+        {"464F524D 0000004E 41494646 " + common("0002", "0010", kRate, "00000003") + eight_frames, 12},
         {"464F524D 00000000 41494646 " + common("0002", "0010", kRate, "00000000") +
              " 53534E44 00000000 00000000 00000000 00010002 00030004",
          8},

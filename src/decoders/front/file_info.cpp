@@ -25,12 +25,12 @@
 #include "model/streams/session/source_marker_array.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
-#include "platform/media/audio_formats.h"
 #include "platform/media/byte_window.h"
 #include "platform/media/container_damage.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/file_type_box.h"
 #include "platform/media/media_input.h"
+#include "platform/media/sound_fields.h"
 #include "platform/media/still_facts.h"
 #include "platform/media/still_header_reader.h"
 #include "platform/media/still_picture.h"
@@ -175,43 +175,10 @@ bool HoldsVideo(const platform::media::Demuxer& demuxer) {
     });
 }
 
-/// The names that the formats of sound give the fields of their rate and channels, in the containers where
-/// the decoder takes them from the format's own header rather than from the container's.
-struct SoundFields {
-    std::string_view container;
-    std::string_view codec;
-    std::string_view rate;
-    std::string_view channels;
-};
-constexpr SoundFields kSoundFields[] = {
-    {"ogg", "vorbis", "audio_sample_rate", "audio_channels"},  // Vorbis I, its identification header
-    {"ogg", "opus", "Input Sample Rate", "Output Channel Count"},
-    {"ogg", "flac", "sample rate", "number of channels"},  // FLAC, its STREAMINFO block
-    {"flac", "flac", "sample rate", "number of channels"},
-};
-
-/// A sound stream whose header gives no rate or one above those of real sound, or channels that no sound
-/// mixed down has, which no decoder of the engine takes.
+/// A sound stream that no decoder of the engine takes for what its header gives.
 std::optional<platform::media::HeaderFieldFault> SoundFault(const platform::media::Demuxer& demuxer) {
     for (const platform::media::StreamFacts& stream : demuxer.Streams()) {
-        if (stream.kind != platform::media::StreamKind::Audio) continue;
-        const auto named = std::ranges::find_if(kSoundFields, [&](const SoundFields& fields) {
-            return fields.container == demuxer.Container().name && fields.codec == stream.codec_name;
-        });
-        const SoundFields fields =
-            named != std::end(kSoundFields) ? *named : SoundFields{{}, {}, "sample rate", "channels"};
-        if (stream.sample_rate <= 0 || stream.sample_rate > std::int32_t(kHighestSoundRate)) {
-            return platform::media::HeaderFieldFault{
-                "its header gives a rate of " + std::to_string(stream.sample_rate) + " Hz",
-                std::string(fields.rate),
-                ", where sound is converted from 1 to " + std::to_string(kHighestSoundRate) + " Hz"};
-        }
-        if (stream.channels <= 0 || stream.channels > std::int32_t(lpcm::kMostChannels)) {
-            return platform::media::HeaderFieldFault{
-                "its header gives " + std::to_string(stream.channels) + " channels",
-                std::string(fields.channels),
-                ", where sound that is mixed down may have 1 to " + std::to_string(lpcm::kMostChannels)};
-        }
+        if (auto fault = platform::media::SoundFieldFault(demuxer.Container().name, stream)) return fault;
     }
     return std::nullopt;
 }

@@ -352,6 +352,8 @@ std::optional<AIFFCommon> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk
 struct AIFFSound {
     Chunk chunk;
     std::uint32_t offset = 0;
+    /// The bytes of the blocks that a writer aligns its sound to, whose last it may pad; 0 for none.
+    std::uint32_t block_size = 0;
     static constexpr std::int64_t kFieldsSize = 8;
 
     std::int64_t Start() const { return chunk.body + kFieldsSize + offset; }
@@ -360,7 +362,8 @@ struct AIFFSound {
 std::optional<AIFFSound> ReadAIFFSound(ChunkReader& reader, const Chunk& chunk) {
     const auto fields = reader.StartOf<AIFFSound::kFieldsSize>(chunk);
     if (!fields) return std::nullopt;
-    return AIFFSound{chunk, LoadBigEndian<std::uint32_t>(fields->data())};
+    return AIFFSound{chunk, LoadBigEndian<std::uint32_t>(fields->data()),
+                     LoadBigEndian<std::uint32_t>(fields->data() + 4)};
 }
 
 /// The samples of a sound chunk, as far as the file holds them. A chunk that holds no whole sample frame of
@@ -389,9 +392,10 @@ Chunk SamplesOf(ChunkReader& reader, const AIFFSound& sound, const PCMFileFormat
              (takes.empty() ? "" : "," + takes)});
 }
 
-/// Refuses a count of sample frames that names far fewer than the sound chunk holds, or more than it holds
-/// beyond a few: the disc would get a blip of the sound, or the decoders would pad it out with silence. A
-/// count of no frames, as a writer into a pipe leaves, is read as the sound chunk's by the decoders.
+/// Refuses a count of sample frames that names fewer than the sound chunk holds, or more than it holds,
+/// beyond a few or the padding of a block: the disc would lack the sound past the count, or the decoders
+/// would pad it out with silence; either the count or the chunk's size is damaged. A count of no frames, as
+/// a writer into a pipe leaves, is read as the sound chunk's by the decoders.
 void CheckSampleFrames(ChunkReader& reader, const AIFFCommon& common, const AIFFSound& sound,
                        const Chunk& samples, bool compressed) {
     const auto frame = common.FrameBytes(compressed);
@@ -413,12 +417,12 @@ void CheckSampleFrames(ChunkReader& reader, const AIFFCommon& common, const AIFF
                                     cut ? ", where the file ends after " + std::to_string(held) + " of them"
                                         : ", where its SSND chunk holds " + std::to_string(held)});
     }
-    // A count that names less than half of the sound is no writer's slip.
-    if (count < held - held / 2) {
-        throw RefusedByEveryReader(QK_X(msg::kAiffDamaged),
-                                   {gives, "numSampleFrames",
-                                    ", where its SSND chunk holds " + std::to_string(held) +
-                                        " and a count of half of them at least belongs"});
+    // A writer that aligns its sound to blocks may pad the last one past the count.
+    const std::int64_t padded = std::max<std::int64_t>(stray, (sound.block_size + *frame - 1) / *frame);
+    if (count < held - padded) {
+        throw RefusedByEveryReader(
+            QK_X(msg::kAiffDamaged),
+            {gives, "numSampleFrames", ", where its SSND chunk holds " + std::to_string(held)});
     }
 }
 

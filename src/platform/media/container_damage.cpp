@@ -2,10 +2,12 @@
 
 #include "platform/media/avi_chunks.h"
 #include "platform/media/dv_frames.h"
+#include "platform/media/flac_frames.h"
 #include "platform/media/flv_tags.h"
 #include "platform/media/iso_boxes.h"
 #include "platform/media/matroska_elements.h"
 #include "platform/media/media_input.h"
+#include "platform/media/ogg_pages.h"
 #include "platform/media/theora_header.h"
 #include "platform/media/transport_stream.h"
 
@@ -24,7 +26,7 @@ std::optional<HeaderFieldFault> OfFile(const std::string& path,
 
 // Each walk finds nothing in a file that does not open as its own kind does (an EBML header, a file type
 // box, packets at a steady stride, an FLV header, a RIFF form of "AVI ", a DV frame's header block, an Ogg
-// page), so the first to find damage names it.
+// page, "fLaC"), so the first to find damage names it.
 std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input) {
     if (std::optional<HeaderFieldFault> fault = FindMatroskaDamage(input)) return fault;
     if (std::optional<HeaderFieldFault> fault = FindTransportStreamDamage(input)) return fault;
@@ -32,6 +34,8 @@ std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input) {
     if (std::optional<HeaderFieldFault> fault = FindAviDamage(input)) return fault;
     if (std::optional<HeaderFieldFault> fault = FindDvDamage(input)) return fault;
     if (std::optional<HeaderFieldFault> fault = FindTheoraDamage(input)) return fault;
+    if (std::optional<HeaderFieldFault> fault = FindOggDamage(input)) return fault;
+    if (std::optional<HeaderFieldFault> fault = FindFlacDamage(input)) return fault;
     return FirstDamagedBox(input);
 }
 

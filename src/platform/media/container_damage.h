@@ -12,9 +12,9 @@ class MediaInput;
 /// The first damage that a walk of a container's own structure finds: the elements of a Matroska or WebM
 /// file, the chunks of an AVI file, the boxes of an MP4, QuickTime or 3GP file, the tags of an FLV file, or
 /// the first PES header of each stream that a transport stream's tables declare, the frames of a bare DV
-/// file, or the rate of an Ogg file's Theora pictures. Nothing for a file of
-/// another kind, or one whose walk finds no damage. It is asked once a file has been refused, to say where
-/// the damage lies.
+/// file, the rate of an Ogg file's Theora pictures or its pages, or the STREAMINFO of a FLAC file against its
+/// first frame. Nothing for a file of another kind, or one whose walk finds no damage. It is asked once a
+/// file has been refused, to say where the damage lies.
 std::optional<HeaderFieldFault> FindContainerDamage(MediaInput& input);
 
 /// The same of the file at `path`; nothing where it does not open.

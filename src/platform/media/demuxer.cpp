@@ -156,9 +156,10 @@ Demuxer::Listed Demuxer::ListStreams(std::shared_ptr<MediaInput> input) {
         const Opened opened = Open(std::move(input));
         if (opened.demuxer == nullptr) return {opened.status, {}};
         const std::span<const StreamFacts> streams = opened.demuxer->Streams();
-        return {MediaStatus::Ok, {streams.begin(), streams.end()}, declared};
+        return {
+            MediaStatus::Ok, {streams.begin(), streams.end()}, declared, opened.demuxer->Container().name};
     }
-    Listed listed{MediaStatus::Ok, {}};
+    Listed listed{MediaStatus::Ok, {}, 0.0, format.iformat->name};
     // The header alone has been read: a length here is the one that it gives, not the library's guess.
     if (format.duration != AV_NOPTS_VALUE && format.duration > 0 && format.iformat->name != kTransportStream)
         listed.declared_duration = SecondsOf(format.duration);

@@ -118,6 +118,8 @@ struct [[nodiscard]] Demuxer::Listed {
     /// header's, an FLV file's metadata's. 0.0 where it gives none, and in a transport stream, which declares
     /// none.
     double declared_duration = 0.0;
+    /// ffprobe's format name of the container, as `ContainerFacts::name`.
+    std::string container;
 };
 
 }  // namespace platform::media
