@@ -47,7 +47,7 @@ Bytes StreamHeader(const std::string& kind, std::uint32_t scale, std::uint32_t r
 
 Bytes SoundFormat(std::uint16_t tag, std::uint16_t channels) {
     return Join(
-        {Le(tag, 2), Le(channels, 2), Le(48000), Le(96000 * channels), Le(2 * channels, 2), Le(16, 2)});
+        {Le(tag, 2), Le(channels, 2), Le(48000), Le(96000U * channels), Le(2 * channels, 2), Le(16, 2)});
 }
 
 /// A BITMAPINFOHEADER of pictures coded as `compression` names, of 160 x 120 and 24 bits unless given.

@@ -146,7 +146,8 @@ TEST(ContainerDamage, NamesTheDamagedTagOfAnFlvFilm) {
     ExpectFaults(cases);
     // The rate and the channels of one tag are not what the readers go by: that film is whole to them.
     for (const std::uint8_t other : {std::uint8_t(flags ^ 0x04), std::uint8_t(flags ^ 0x01)}) {
-        const auto input = platform::media::MediaInputOverBytes(with_sound_flags(other));
+        const test::Bytes film_of_other = with_sound_flags(other);
+        const auto input = platform::media::MediaInputOverBytes(film_of_other);
         const std::optional<platform::media::HeaderFieldFault> fault =
             platform::media::FindContainerDamage(*input);
         EXPECT_FALSE(fault) << fault->Text();
